@@ -253,9 +253,9 @@ void changeNearSamples(const gpu::Dispatch& dispatch, Move move) {
       const std::uint64_t wy = cy - offset.y;
       scratch.dose.assign(static_cast<std::size_t>(wx1 - wx0), 0.0f);
       addDoses(scratch.near, static_cast<std::int64_t>(wy), wx0, wx1, scratch.dose.data());
+      const std::uint32_t rowSeed = seed ^ static_cast<std::uint32_t>(cy) * 0x85ebca6bu;
       for (std::int64_t wx = wx0; wx < wx1; ++wx) {
         const std::uint64_t cx = static_cast<std::uint64_t>(wx) + offset.x, px = ax.owner(cx);
-        const std::uint32_t rowSeed = seed ^ static_cast<std::uint32_t>(cy) * 0x85ebca6bu;
         const float start = static_cast<float>(startingFraction(rowSeed, cx)) / 256.0f;
         const int dose = static_cast<int>(scratch.dose[static_cast<std::size_t>(wx - wx0)] + start);
         if (dose == 0) continue;
