@@ -224,17 +224,19 @@ TEST(TurpentinePaint, WetsThePaintItMeetsByItsPress) {
   }
 }
 
-// The mop's hairs at one sample, its small head pressed down so far that every column meets its
+// The mop's hairs at one sample, its head, wider than their reach, pressed down so far that every column meets its
 // cell: the cells it sweeps over a film one byte thick, red left of the head's middle and blue
-// right of it, stir their colours together, though the film is too thin for any gift; and paint
-// left of or above the cells it sweeps, none of it swept, trades with them across the edge between.
+// right of it (fully wet, or the blue half wet), stir their colours together, though the film is
+// too thin for any gift; and paint left of or above the cells it sweeps, none of it swept, trades
+// with them across the edge between. The head standing on a cell corner, the pass treats left and
+// right alike: the window mirrored about the corner's column line leaves the mirror image.
 TEST(FluffyMopPaint, StirsTheCellsItSweepsAndTradesWithTheCellsBesideThem) {
-  const Bytes head = descriptorRecord(4, 4, 12, 4, 4, 3, kMop);
+  const Bytes head = descriptorRecord(8, 8, 12, 8, 8, 7, kMop);
   const Touch touch{16.2f, 16.2f, 2.0f};
   // The cells the head sweeps: the ones a pass over a bare canvas marks.
   std::size_t x0 = 32, y0 = 32, x1 = 0, y1 = 0;
   {
-    StrokeStep bare(32, 8, 8, 16);
+    StrokeStep bare(32, 16, 16, 16);
     bare.initialize(head);
     paintOnce(bare, "FluffyMop_paint", head, {touch});
     for (std::size_t y = 0; y < 32; ++y)
@@ -243,39 +245,51 @@ TEST(FluffyMopPaint, StirsTheCellsItSweepsAndTradesWithTheCellsBesideThem) {
   }
   ASSERT_LT(x0, x1);
   ASSERT_LT(y0, y1);
+  ASSERT_EQ(x0 + x1, 31u) << "the swept cells lie evenly about the corner's column line";
   const Texel red{255, 0, 0, 1}, blue{0, 0, 255, 1};
   const struct {
     const char* what;
     bool film;         // the film over the whole window; else paint 40 thick beside the swept cells
     bool left, above;  // where that paint lies
-  } cases[] = {{"a film of one byte", true, false, false}, {"paint left of them", false, true, false},
+    std::uint8_t blueWetness = 252;
+  } cases[] = {{"a film of one byte", true, false, false},
+               {"a film of one byte, its blue half half wet", true, false, false, 124},
+               {"paint left of them", false, true, false},
                {"paint above them", false, false, true}};
   for (const auto& c : cases) {
-    StrokeStep step(32, 8, 8, 16);
-    step.initialize(head);
-    for (std::size_t y = 0; y < 32; ++y)
-      for (std::size_t x = 0; x < 32; ++x) {
-        Texel paint = x < 16 ? red : blue;
-        if (!c.film) paint[3] = (c.left && x < x0) || (c.above && y < y0) ? 40 : 0;
-        if (paint[3] > 0) set(*step.wet0, x, y, paint), set(*step.grid0, x, y, {252, 0, 0, TOOL_FLUID});
-      }
+    const auto swept = [&](bool mirrored) {
+      StrokeStep step(32, 16, 16, 16);
+      step.initialize(head);
+      for (std::size_t y = 0; y < 32; ++y)
+        for (std::size_t x = 0; x < 32; ++x) {
+          Texel paint = x < 16 ? red : blue;
+          if (!c.film) paint[3] = (c.left && x < x0) || (c.above && y < y0) ? 40 : 0;
+          const std::uint8_t wetness = x < 16 ? 252 : c.blueWetness;
+          const std::size_t at = mirrored ? 31 - x : x;
+          if (paint[3] > 0) set(*step.wet0, at, y, paint), set(*step.grid0, at, y, {wetness, 0, 0, TOOL_FLUID});
+        }
+      paintOnce(step, "FluffyMop_paint", head, {touch});
+      return step;
+    };
+    const StrokeStep step = swept(false), mirror = swept(true);
     const long before = windowPaint(*step.wet0);
-    paintOnce(step, "FluffyMop_paint", head, {touch});
-    long after = 0, beside = 0, swept = 0;
+    long after = 0, beside = 0, sweptPaint = 0;
     int stirred = 0;
     for (std::size_t y = 0; y < 32; ++y)
       for (std::size_t x = 0; x < 32; ++x) {
         const Texel wet = wetAfter(step, x, y);
+        EXPECT_EQ(wetAfter(mirror, 31 - x, y), wet) << c.what << ": mirrored at " << x << ", " << y;
+        EXPECT_EQ(at(*mirror.grid1, 31 - x, y), at(*step.grid1, x, y)) << c.what << ": mirrored at " << x << ", " << y;
         after += wet[3];
         const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-        if (inside) swept += wet[3], stirred += wet[0] > 0 && wet[2] > 0;
+        if (inside) sweptPaint += wet[3], stirred += wet[0] > 0 && wet[2] > 0;
         if ((c.left && x + 1 == x0 && y >= y0 && y <= y1) || (c.above && y + 1 == y0 && x >= x0 && x <= x1)) beside += 40 - wet[3];
       }
     EXPECT_EQ(after, before) << c.what;
     if (c.film) {
       EXPECT_GT(stirred, 0) << c.what << ": red and blue stirred together";
     } else {
-      EXPECT_GT(swept, 0) << c.what << ": the swept cells took paint from beside them";
+      EXPECT_GT(sweptPaint, 0) << c.what << ": the swept cells took paint from beside them";
       EXPECT_GT(beside, 0) << c.what << ": the cells beside them gave it";
     }
   }
