@@ -50,7 +50,7 @@ TEST(WorkingToolKernels, LiftsWetPaintIntoTheHeadByPressAndWetnessAsFarAsTheColu
                {12, 63, 128, 1.0f, 16},  // less wet, less lifted: 63 x 128 / 252 x 12 / 24
                {12, 20, 252, 0.5f, 5},
                {1, 200, 252, 2.0f, 32},  // all of it at a press of 24, but one cell of cloth holds 32
-               {12, 20, 252, 2.0f, 20, true},  // a press of 24 over sqrt 2 cells: 28 of the 20 there are
+               {12, 20, 252, 2.0f, 20, true},  // a press of 24 over sqrt 2 cells would lift 28: all 20 there are
                {12, 20, 252, 0.0f, 0}};  // no press, no touch
   for (const auto& c : cases) {
     StrokeStep step(16, 8, 8, 16);
@@ -224,12 +224,13 @@ TEST(TurpentinePaint, WetsThePaintItMeetsByItsPress) {
   }
 }
 
-// The mop's hairs at one sample, its head, wider than their reach, pressed down so far that every column meets its
-// cell: the cells it sweeps over a film one byte thick, red left of the head's middle and blue
-// right of it (fully wet, or the blue half wet), stir their colours together, though the film is
-// too thin for any gift; and paint left of or above the cells it sweeps, none of it swept, trades
-// with them across the edge between. The head standing on a cell corner, the pass treats left and
-// right alike: the window mirrored about the corner's column line leaves the mirror image.
+// The mop's hairs at one sample, its head wider than they reach and pressed down so far that every
+// column meets its cell: the cells it sweeps over a film one byte thick, red left of the head's
+// middle and blue right of it (fully wet, or the blue half wet), stir their colours together,
+// though the film is too thin for any gift; and paint left of or above the cells it sweeps, none
+// of it swept, trades with them across the edge between. The head standing on a cell corner, the
+// pass treats left and right alike: the window mirrored about the corner's column line leaves the
+// mirror image, however the stir works its sums out along a row.
 TEST(FluffyMopPaint, StirsTheCellsItSweepsAndTradesWithTheCellsBesideThem) {
   const Bytes head = descriptorRecord(8, 8, 12, 8, 8, 7, kMop);
   const Touch touch{16.2f, 16.2f, 2.0f};
