@@ -90,9 +90,9 @@ TEST(ToolModelPaintAmounts, PressShareClampAndLiftByHand) {
       // they lay 144 / 48 = 3 bytes at a full press, whatever fraction the column started with; a
       // trail of 3 bytes is too thin to smear.
       {"press", "DAEToolModel_brush_paint", 200, 136, 160, 152, {}, {{6.3f, 5.8f, 1, 0.3f}}, true, 3, 149},
-      // force 1/2 upright presses 12 into a gap of 20 - 12 = 8: of the 128 cells pressed out the
-      // column lays (1 + 1/2) / 2 of its share, 128 / 48 x 3/4 = 2 bytes.
-      {"lighter press", "DAEToolModel_brush_paint", 200, 140, 160, 136, {}, {{6.3f, 5.8f, 0.5f, 1.5707964f}}, true, 2, 134},
+      // force 1/2 upright presses 12 into a gap of 20 - 12 = 8: of the 192 cells pressed out the
+      // column lays (1 + 1/2) / 2 of its share, 192 / 48 x 3/4 = 3 bytes (4 at a full press).
+      {"lighter press", "DAEToolModel_brush_paint", 230, 190, 210, 200, {}, {{6.3f, 5.8f, 0.5f, 1.5707964f}}, true, 3, 197},
       // 130 cells hang into a gap of 136 - 6 = 130: they touch the surface, none is pressed out.
       {"gap", "DAEToolModel_brush_paint", 160, 5, 141, 130, {}, {{6.3f, 5.8f, 0.4f, 0.3f}}, true, 0, 130},
       // force 6 is held to 4: press 62 leaves a gap of 110 - 62 = 48, more than the cell's 40, so the

@@ -623,16 +623,16 @@ Trace traceOf(const Bytes& before, const Bytes& after) {
 }
 
 // Pressure decides how much of a bristle brush's head touches and how much it lays. A 40-point
-// stroke on a bare layer at stylus forces 0.03, 0.1, 0.2 and 0.34 (a full press) paints a line no
-// narrower and more paint the harder it is pressed, the lightest at most half as wide and half as
-// much as a full press. A light press (0.1) paints the same in wet paint at any spacing and any
+// stroke on a bare layer at stylus forces 0 (a touch without pressure data), 0.03, 0.1, 0.2 and 0.34
+// (a full press) paints a line no narrower and more paint the harder it is pressed, 0.03 at most
+// half as wide and half as much as a full press, and no force still paints. A light press (0.1) paints the same in wet paint at any spacing and any
 // number of samples a frame, as the density and framing tables ask of a full one.
 class BristlePressure : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(BristlePressure, ALighterTouchPaintsANarrowerThinnerLine) {
   const std::size_t tool = GetParam();
   std::vector<Trace> traces;
-  for (const double force : {0.03, 0.1, 0.2, 0.34}) {
+  for (const double force : {0.0, 0.03, 0.1, 0.2, 0.34}) {
     const auto [before, after] = strokeInFrames(tool, Bed::Bare, 4, {2, 40, force});
     traces.push_back(traceOf(before, after));
   }
@@ -640,8 +640,9 @@ TEST_P(BristlePressure, ALighterTouchPaintsANarrowerThinnerLine) {
     EXPECT_LE(traces[i - 1].rows, traces[i].rows) << "force step " << i;
     EXPECT_LT(traces[i - 1].paint, traces[i].paint) << "force step " << i;
   }
-  EXPECT_LE(2 * traces.front().rows, traces.back().rows) << "the lightest touch's width";
-  EXPECT_LE(2 * traces.front().paint, traces.back().paint) << "the lightest touch's paint";
+  EXPECT_GT(traces[0].paint, 0) << "a touch of no force";
+  EXPECT_LE(2 * traces[1].rows, traces.back().rows) << "the lightest touch's width";
+  EXPECT_LE(2 * traces[1].paint, traces.back().paint) << "the lightest touch's paint";
 
   const auto [before, dense] = strokeInFrames(tool, Bed::Ridged, 4, {0.5, 300, 0.1});
   const StrokeWork reference = workOf(before, dense);
