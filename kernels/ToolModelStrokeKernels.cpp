@@ -89,7 +89,7 @@ class BristleTouch {
   static int lay256(float force) { return static_cast<int>(256 * (kLightestLay + (1 - kLightestLay) * pressed(force))); }
 
  private:
-  gpu::ScratchArray<float> out_;  // how far out each column lies: 1 on the head's box, above for no column
+  gpu::ScratchArray<float> out_;  // how far out each column lies, 1 at the head box's edge (2: no column)
   float nearest_ = 0;
 };
 
@@ -205,10 +205,11 @@ TESS_KERNEL_INLINE void trade(StrokeHead& head, std::size_t k, int travel256, Co
 // One head column meeting one window cell. The column's body stands `rise` bytes above the head's
 // lowest point, which the press pushes down onto the canvas's dry surface.
 //
-// A brush's column meets the cell when the head's paint hanging under the body and the cell's wet
-// paint together fill the gap left between body and surface. The paint that hangs past the gap is
-// pressed onto the canvas; the bristles let it go as they travel, a share for each cell the head
-// travelled to the visit (the wetter, the more), so a loaded brush lays a trail that thins
+// A brush's column meets the cell when it touches (BristleTouch) and the head's paint hanging under
+// the body and the cell's wet paint together fill the gap left between body and surface. The paint
+// that hangs past the gap is pressed onto the canvas; the bristles let it go as they travel, a
+// share for each cell the head travelled to the visit (the wetter and the harder pressed, the
+// more; at its own pace, paced), so a loaded brush lays a trail that thins
 // as it runs dry, however densely the samples come. Then it smears: it takes up part of the cell's
 // wet paint (the wetter, the more), by the distance too (kSmearLeft).
 //
@@ -230,8 +231,9 @@ TESS_KERNEL_INLINE void trade(StrokeHead& head, std::size_t k, int travel256, Co
 // kDry says the paint is laid dry: `dry` is then the cell's dry paint (unused otherwise). Each way is
 // its own instance, so the wet way carries no test of it per meeting.
 //
-// `left` gets what a knife drawing forward would have scraped up but had no room for on its blade:
-// the paint it drives on (BladePush).
+// `lay256` is the part of its share a brush's column lays at the visit's force, in 1/256ths
+// (BristleTouch::lay256). `left` gets what a knife drawing forward would have scraped up but had no
+// room for on its blade: the paint it drives on (BladePush).
 template <bool kDry>
 TESS_KERNEL_INLINE void meet(Tool tool, int thickness256, int lay256, bool forward, int rise, int press, int travel256,
                              StrokeHead& head, ColumnFractions& fractions, std::size_t k, StrokeWindow::Cell& cell,
