@@ -431,6 +431,9 @@ class HeadWalk {
 
   explicit operator bool() const { return head_.has_value(); }
   StrokeHead& head() { return *head_; }
+  // The head's columns: head().column(k) for k below headWidth() x headHeight(), row by row.
+  std::size_t headWidth() const { return width_; }
+  std::size_t headHeight() const { return height_; }
   // The seed of this dispatch's carried fractions (samplesSeed).
   std::uint32_t seed() const { return seed_; }
 
@@ -439,6 +442,10 @@ class HeadWalk {
   // left off (pathStartArgument); one cell for a stroke's first sample, whatever comes with it. A
   // jump is counted no longer than the head reaches, beyond which it covers no cell anyway.
   int travel256() const { return travel256_; }
+
+  // During a visit: the stylus's force there, as the path has it where it enters the visit's
+  // square (cellVisits); not a number for a broken sample.
+  float force() const { return force_; }
 
   // During a sample: the way the head travels to it, a unit vector (found as travel256() is);
   // (0, 0) for a stroke's first sample, where the head lands and goes no way yet, whether or not
@@ -478,6 +485,7 @@ class HeadWalk {
       const Step corner = cornerOf(sample);
       sx_ = corner.x, sy_ = corner.y, walked_ = true;
       const int press = pressOf(sample);
+      force_ = sample.force;
       travel256_ = travels[i].length256, direction_ = travels[i].direction, stepOn_ = travels[i].stepOn;
       eachRow([&](std::size_t y) {
         for (std::size_t k = y * width_; k < (y + 1) * width_; ++k) {
@@ -642,6 +650,7 @@ class HeadWalk {
   WindowMask mask_;
   std::size_t width_ = 0, height_ = 0;
   int lowest_ = 0, travel256_ = 256;
+  float force_ = 1;
   std::uint32_t seed_ = 0;
   Direction direction_;
   Step stepOn_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -355,6 +356,8 @@ struct ToolOnBed {
 // (a tap, one sample, over none).
 struct Path {
   double spacing = 2, length = 320;
+  double force = 0.25;  // the stylus's force, of the most it can sense
+  float rotation = 0;   // the dial's turn of a tool that takes it
   std::size_t samples() const { return static_cast<std::size_t>(std::lround(length / spacing)) + 1; }
 };
 
@@ -375,6 +378,7 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   drawing->loads();
   AppManager().setCurrentTool(drawing);
   canvas->setShadingImage(imaging::Image::fromTexture(AppManager().makeTexture(4, 4)));
+  if (path.rotation != 0) drawing->changedValue(std::any(path.rotation));
   runFrames();
   // A head keeps what it took up from one stroke to the next (the towel, the mop, the roller's
   // drum, which the painter cannot clean): emptied, each stroke starts with the same head.
@@ -404,7 +408,7 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
     ui::TouchState state;
     state.type = ui::TouchType::Stylus, state.phase = phase;
     state.location = {40.0 + path.spacing * static_cast<double>(j), 100};
-    state.force = 1.0, state.maximumPossibleForce = 4.0, state.altitudeAngle = 0.9, state.azimuthAngle = 0.4;
+    state.force = 4.0 * path.force, state.maximumPossibleForce = 4.0, state.altitudeAngle = 0.9, state.azimuthAngle = 0.4;
     state.timestamp = static_cast<double>(j) / 240;
     return state;
   };
@@ -437,6 +441,7 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
     send(&DrawingPaint::touchesEnded, {});
   }
   runFrames();
+  if (path.rotation != 0) drawing->changedValue(std::any(0.0f));
   return {before, layerBytes(layer)};
 }
 
@@ -584,6 +589,102 @@ TEST_P(ToolDensity, TheSamePathAtAnySpacing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, ToolDensity, ::testing::ValuesIn(everyToolOnBed(false)), toolOnBedName);
+
+// The bristle brushes: the flat, filbert and fan brushes of every size.
+std::vector<std::size_t> bristleBrushes() {
+  std::vector<std::size_t> out;
+  for (std::size_t t = 0; t < allTools().size(); ++t) {
+    const std::string name = allTools()[t].name;
+    if (name.find("Wide") == std::string::npos &&
+        (name.find("Flat") != std::string::npos || name.find("Filbert") != std::string::npos ||
+         name.find("Fan") != std::string::npos))
+      out.push_back(t);
+  }
+  return out;
+}
+
+std::string bristleName(const ::testing::TestParamInfo<std::size_t>& info) { return allTools()[info.param].name; }
+
+// The rows a stroke along y = 100 laid paint in, and the paint it laid.
+struct Trace {
+  std::size_t rows = 0;
+  std::int64_t paint = 0;
+};
+
+Trace traceOf(const Bytes& before, const Bytes& after) {
+  Trace trace{0, paintOf(after) - paintOf(before)};
+  for (std::size_t y = 0; y < kHeight; ++y)
+    for (std::size_t x = 0; x < kWidth; ++x)
+      if (thicknessAt(after, y * kWidth + x) != thicknessAt(before, y * kWidth + x)) {
+        ++trace.rows;
+        break;
+      }
+  return trace;
+}
+
+// Pressure decides how much of a bristle brush's head touches and how much it lays. A 40-point
+// stroke on a bare layer at stylus forces 0 (a touch without pressure data), 0.03, 0.1, 0.2 and 0.34
+// (a full press) paints a line no narrower and more paint the harder it is pressed, 0.03 at most
+// half as wide and half as much as a full press, and no force still paints. A light press (0.1) paints the same in wet paint at any spacing and any
+// number of samples a frame, as the density and framing tables ask of a full one.
+class BristlePressure : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(BristlePressure, ALighterTouchPaintsANarrowerThinnerLine) {
+  const std::size_t tool = GetParam();
+  std::vector<Trace> traces;
+  for (const double force : {0.0, 0.03, 0.1, 0.2, 0.34}) {
+    const auto [before, after] = strokeInFrames(tool, Bed::Bare, 4, {2, 40, force});
+    traces.push_back(traceOf(before, after));
+  }
+  for (std::size_t i = 1; i < traces.size(); ++i) {
+    EXPECT_LE(traces[i - 1].rows, traces[i].rows) << "force step " << i;
+    EXPECT_LT(traces[i - 1].paint, traces[i].paint) << "force step " << i;
+  }
+  EXPECT_GT(traces[0].paint, 0) << "a touch of no force";
+  EXPECT_LE(2 * traces[1].rows, traces.back().rows) << "the lightest touch's width";
+  EXPECT_LE(2 * traces[1].paint, traces.back().paint) << "the lightest touch's paint";
+
+  const auto [before, dense] = strokeInFrames(tool, Bed::Ridged, 4, {0.5, 300, 0.1});
+  const StrokeWork reference = workOf(before, dense);
+  for (const double spacing : {1.0, 3.0, 10.0}) {
+    const StrokeWork work = workOf(before, strokeInFrames(tool, Bed::Ridged, 4, {spacing, 300, 0.1}).second);
+    EXPECT_LE(std::abs(work.paint - reference.paint), reference.paint / 10) << spacing << " points apart";
+    EXPECT_LE(std::abs(static_cast<std::int64_t>(work.cells) - static_cast<std::int64_t>(reference.cells)),
+              static_cast<std::int64_t>(reference.cells) / 10)
+        << spacing << " points apart";
+  }
+  const Bytes whole = strokeInFrames(tool, Bed::Ridged, 1000, {2, 320, 0.1}).second;
+  for (const std::size_t perFrame : {1u, 4u}) {
+    const Bytes layer = strokeInFrames(tool, Bed::Ridged, perFrame, {2, 320, 0.1}).second;
+    EXPECT_LE(std::abs(paintOf(layer) - paintOf(whole)), paintOf(whole) / 50) << perFrame << " samples a frame";
+    EXPECT_LE(shareApart(before, whole, layer), 0.05) << perFrame << " samples a frame";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bristles, BristlePressure, ::testing::ValuesIn(bristleBrushes()), bristleName);
+
+// A brush running dry fades along its whole tail: its columns do not lay their last bytes all at
+// once, which would break the tail into dabs of the head's shape with bare canvas between. Of the
+// 2-point slices across a 260-point stroke at a full press, the head turned a quarter, from 110 to
+// 190 points in, where the brush runs dry, at most a sixth hold no paint, at any spacing and
+// grouping.
+class BristleTail : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(BristleTail, ADryingTailFadesWithoutGaps) {
+  constexpr std::size_t kTailFrom = 150, kTailTo = 230;
+  for (const auto& [spacing, perFrame] : {std::pair{3.0, 4u}, std::pair{1.0, 1u}, std::pair{10.0, 1000u}}) {
+    const auto [before, after] = strokeInFrames(GetParam(), Bed::Bare, perFrame, {spacing, 260, 0.34, 1.5707964f});
+    std::vector<bool> painted((kTailTo - kTailFrom) / 2, false);
+    for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
+      const std::size_t x = i % kWidth;
+      if (x >= kTailFrom && x < kTailTo && thicknessAt(after, i) != thicknessAt(before, i)) painted[(x - kTailFrom) / 2] = true;
+    }
+    const auto empty = static_cast<std::size_t>(std::count(painted.begin(), painted.end(), false));
+    EXPECT_LE(empty, painted.size() / 6) << spacing << " points apart, " << perFrame << " a frame";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bristles, BristleTail, ::testing::ValuesIn(bristleBrushes()), bristleName);
 
 // The dial's range for a tool that takes the shared dial; none for a tool that leaves it alone.
 std::optional<std::pair<float, float>> dialRange(ToolType type) {
