@@ -345,10 +345,12 @@ void layThickLines(ArtworkTextures& layer) {
   TextureUtil::loadRawData(layer.wetTexture(), wet, kWidth, kHeight, 1);
 }
 
-// A tool of the manager and what it strokes over.
+// A tool of the manager and what it strokes over; with `slowest`, also with samples that far
+// apart, one a frame, as a slow hand brings them.
 struct ToolOnBed {
   std::size_t tool;
   Bed bed;
+  double slowest = 0;
 };
 
 // A stroke's path along y = 100 from x = 40: samples `spacing` points apart over `length` points
@@ -374,6 +376,8 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   const auto drawing = allTools()[tool].get();
   drawing->loads();
   AppManager().setCurrentTool(drawing);
+  // Wet, as a painter has every tool that offers it (the tube's own default is dry).
+  if (drawing->canWetDrawing()) drawing->setWetDrawing(true);
   canvas->setShadingImage(imaging::Image::fromTexture(AppManager().makeTexture(4, 4)));
   runFrames();
   // A head keeps what it took up from one stroke to the next (the towel, the mop, the roller's
@@ -522,17 +526,20 @@ TEST_P(ToolFraming, TheSameStrokeAtAnyNumberOfSamplesAFrame) {
 const char* bedName(Bed bed) { return bed == Bed::Bare ? "_Bare" : bed == Bed::Ridged ? "_Wet" : "_ThickLines"; }
 
 std::string toolOnBedName(const ::testing::TestParamInfo<ToolOnBed>& info) {
-  return std::string(allTools()[info.param.tool].name) + bedName(info.param.bed);
+  const ToolOnBed& c = info.param;
+  return std::string(allTools()[c.tool].name) + bedName(c.bed) + (c.slowest != 0 ? "_Slow" : "");
 }
+void PrintTo(const ToolOnBed& c, std::ostream* out) { *out << toolOnBedName({c, 0}); }
 
-// Every tool on the ridged and the bare layer; with `thickLines`, knives 1, 2 and 4 through thick
-// lines too.
-std::vector<ToolOnBed> everyToolOnBed(bool thickLines) {
+// Every tool on the ridged and the bare layer; for framing (`framing`), knives 1, 2 and 4 through
+// thick lines too; for density, the tube with samples a tenth of a point apart, one a frame.
+std::vector<ToolOnBed> everyToolOnBed(bool framing) {
   std::vector<ToolOnBed> out;
   for (std::size_t t = 0; t < allTools().size(); ++t) {
     for (const Bed bed : {Bed::Ridged, Bed::Bare}) out.push_back({t, bed});
     const std::string name = allTools()[t].name;
-    if (thickLines && (name == "Knife1" || name == "Knife2" || name == "Knife4")) out.push_back({t, Bed::ThickLines});
+    if (framing && (name == "Knife1" || name == "Knife2" || name == "Knife4")) out.push_back({t, Bed::ThickLines});
+    if (!framing && name == "Tube") out.push_back({t, Bed::Bare, 0.1});
   }
   return out;
 }
@@ -565,16 +572,19 @@ StrokeWork workOf(const Bytes& before, const Bytes& after) {
 
 // The same path however densely it is sampled (a slow stroke brings a sample every point or less,
 // a quick one every ten or more): every tool, in wet paint and on a bare layer, dragged along 300
-// points with samples 1, 3 and 10 points apart (four to a frame) does the work it does with
-// samples half a point apart, within a tenth, and changes as many cells, within a tenth.
+// points with samples 1, 3 and 10 points apart (four to a frame; for a slow row, its slowest one a
+// frame too) does the work it does with samples half a point apart, within a tenth, and changes as
+// many cells, within a tenth.
 class ToolDensity : public ::testing::TestWithParam<ToolOnBed> {};
 
 TEST_P(ToolDensity, TheSamePathAtAnySpacing) {
   const ToolOnBed c = GetParam();
   const auto [before, dense] = strokeInFrames(c.tool, c.bed, 4, {0.5, 300});
   const StrokeWork reference = workOf(before, dense);
-  for (const double spacing : {1.0, 3.0, 10.0}) {
-    const StrokeWork work = workOf(before, strokeInFrames(c.tool, c.bed, 4, {spacing, 300}).second);
+  std::vector<std::pair<double, std::size_t>> drawn = {{1.0, 4}, {3.0, 4}, {10.0, 4}};
+  if (c.slowest != 0) drawn.emplace_back(c.slowest, 1);
+  for (const auto& [spacing, perFrame] : drawn) {
+    const StrokeWork work = workOf(before, strokeInFrames(c.tool, c.bed, perFrame, {spacing, 300}).second);
     EXPECT_LE(std::abs(work.paint - reference.paint), reference.paint / 10)
         << spacing << " points apart: " << work.paint << " bytes of work against " << reference.paint;
     EXPECT_LE(std::abs(static_cast<std::int64_t>(work.cells) - static_cast<std::int64_t>(reference.cells)),
