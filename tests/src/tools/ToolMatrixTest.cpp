@@ -705,7 +705,7 @@ TEST_P(BristlePressure, ALighterTouchPaintsANarrowerThinnerLine) {
   const std::size_t tool = GetParam();
   std::vector<Trace> traces;
   for (const double force : {0.0, 0.03, 0.1, 0.2, 0.34}) {
-    const auto [before, after] = strokeInFrames(tool, Bed::Bare, 4, {2, 40, force});
+    const auto [before, after] = strokeInFrames(tool, Bed::Bare, 4, {.spacing = 2, .length = 40, .force = force});
     traces.push_back(traceOf(before, after));
   }
   for (std::size_t i = 1; i < traces.size(); ++i) {
@@ -716,18 +716,18 @@ TEST_P(BristlePressure, ALighterTouchPaintsANarrowerThinnerLine) {
   EXPECT_LE(2 * traces[1].rows, traces.back().rows) << "the lightest touch's width";
   EXPECT_LE(2 * traces[1].paint, traces.back().paint) << "the lightest touch's paint";
 
-  const auto [before, dense] = strokeInFrames(tool, Bed::Ridged, 4, {0.5, 300, 0.1});
+  const auto [before, dense] = strokeInFrames(tool, Bed::Ridged, 4, {.spacing = 0.5, .length = 300, .force = 0.1});
   const StrokeWork reference = workOf(before, dense);
   for (const double spacing : {1.0, 3.0, 10.0}) {
-    const StrokeWork work = workOf(before, strokeInFrames(tool, Bed::Ridged, 4, {spacing, 300, 0.1}).second);
+    const StrokeWork work = workOf(before, strokeInFrames(tool, Bed::Ridged, 4, {.spacing = spacing, .length = 300, .force = 0.1}).second);
     EXPECT_LE(std::abs(work.paint - reference.paint), reference.paint / 10) << spacing << " points apart";
     EXPECT_LE(std::abs(static_cast<std::int64_t>(work.cells) - static_cast<std::int64_t>(reference.cells)),
               static_cast<std::int64_t>(reference.cells) / 10)
         << spacing << " points apart";
   }
-  const Bytes whole = strokeInFrames(tool, Bed::Ridged, 1000, {2, 320, 0.1}).second;
+  const Bytes whole = strokeInFrames(tool, Bed::Ridged, 1000, {.spacing = 2, .length = 320, .force = 0.1}).second;
   for (const std::size_t perFrame : {1u, 4u}) {
-    const Bytes layer = strokeInFrames(tool, Bed::Ridged, perFrame, {2, 320, 0.1}).second;
+    const Bytes layer = strokeInFrames(tool, Bed::Ridged, perFrame, {.spacing = 2, .length = 320, .force = 0.1}).second;
     EXPECT_LE(std::abs(paintOf(layer) - paintOf(whole)), paintOf(whole) / 50) << perFrame << " samples a frame";
     EXPECT_LE(shareApart(before, whole, layer), 0.05) << perFrame << " samples a frame";
   }
@@ -745,7 +745,7 @@ class BristleTail : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(BristleTail, ADryingTailFadesWithoutGaps) {
   constexpr std::size_t kTailFrom = 150, kTailTo = 230;
   for (const auto& [spacing, perFrame] : {std::pair{3.0, 4u}, std::pair{1.0, 1u}, std::pair{10.0, 1000u}}) {
-    const auto [before, after] = strokeInFrames(GetParam(), Bed::Bare, perFrame, {spacing, 260, 0.34, 1.5707964f});
+    const auto [before, after] = strokeInFrames(GetParam(), Bed::Bare, perFrame, {.spacing = spacing, .length = 260, .force = 0.34, .rotation = 1.5707964f});
     std::vector<bool> painted((kTailTo - kTailFrom) / 2, false);
     for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
       const std::size_t x = i % kWidth;
