@@ -442,14 +442,17 @@ void walkStroke(const gpu::Dispatch& dispatch, Tool tool, const Drawing& drawing
   std::optional<DrumCarry> drum;
   if (pushes) blade.emplace(window, walk);
   if (rolls) drum.emplace(window, walk);
+  // Where a blade lands it goes no way, forward or back: it takes up what stands above it there, as
+  // a tap does, whether the samples that tell its way come with it or in later frames.
+  const auto lands = [&walk] { return walk.direction().x == 0 && walk.direction().y == 0; };
   const auto meeting = [&](std::size_t k, int rise, int press, std::size_t cx, std::size_t cy) {
     StrokeWindow::Cell cell = window.get(cx, cy);
     Texel dry;
     if constexpr (kDry) dry = window.dry(cx, cy);
     bool changed = false;
     int left = 0;
-    meet<kDry>(tool, drawing.thickness256, forward, rise, press, walk.travel256(), walk.head(), fractions, k, cell, dry,
-               changed, left);
+    meet<kDry>(tool, drawing.thickness256, forward || (tool == Tool::Knife && lands()), rise, press, walk.travel256(),
+               walk.head(), fractions, k, cell, dry, changed, left);
     if (left > 0 && blade) blade->leave(cx, cy, left);
     if (!changed) return;
     if constexpr (kDry) {

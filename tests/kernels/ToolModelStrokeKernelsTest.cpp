@@ -521,7 +521,7 @@ TEST(ToolModelStrokeKernels, AKnifeDrivesWhatItCannotCarryOffACellToOneLevelAlon
   } cases[] = {
       {0, 0, 0, 120}, {0, 3, 1, 121}, {45, 0, 0, 122}, {200, 2, 0, 123},
       // at the blade's edge, where two ways reach the same cell first
-      {-15, 4, -1, 124}, {-30, 0, -4, 125}, {15, 3, -3, 126}, {120, 4, 1, 127},
+      {-15, 4, -1, 124}, {-30, 0, -3, 125}, {15, 3, -3, 126}, {120, 4, 1, 127},
   };
   for (const auto& c : cases) {
     const float a = c.degrees * std::numbers::pi_v<float> / 180, ux = std::cos(a), uy = std::sin(a);
