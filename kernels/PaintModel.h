@@ -402,7 +402,8 @@ class HeadPlacement {
     const double quarters = std::round(turn / quarter), rest = turn - quarters * quarter;
     quarters_ = (static_cast<int>(quarters) + 4) % 4;
     shearRows_ = static_cast<float>(-std::tan(rest / 2)), shearColumns_ = static_cast<float>(std::sin(rest));
-    sheared_ = shearRows_ != 0 || shearColumns_ != 0;
+    // A turn a float's rounding off a quarter is that quarter.
+    sheared_ = std::abs(rest) > 1e-6;
     const Point origin = turned({0, 0, offsetX_, offsetY_});
     turnedOffsetX_ = origin.offsetX, turnedOffsetY_ = origin.offsetY;
     cellX_ = std::ceil(turnedOffsetX_) - 1.0f, cellY_ = std::ceil(turnedOffsetY_) - 1.0f;

@@ -35,6 +35,7 @@
 #include "tools/AbstractDAEDrawingTool.h"
 #include "tools/ApplicationManager.h"
 #include "tools/DAEDialController.h"
+#include "tools/DAEPassInputs.h"
 #include "tools/DebugSwitches.h"
 #include "tools/SoloDAEToolController.h"
 #include "tools/SurfaceWorkingTextures.h"
@@ -328,8 +329,23 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, ToolHead, ::testing::Range<std::size_t>(0, a
                          [](const ::testing::TestParamInfo<std::size_t>& info) { return allTools()[info.param].name; });
 
 // What a framing stroke is drawn over: a bare layer, layPaint's ridges, or thick lines of fully
-// wet paint across the path, as a tube lays them, through which a knife cuts and banks.
-enum class Bed { Bare, Ridged, ThickLines };
+// wet paint across the path, as a tube lays them, through which a knife cuts and banks; or, for a
+// stroke in any direction, an even film of half-wet paint over the whole layer.
+enum class Bed { Bare, Ridged, ThickLines, Film };
+
+// Half-wet paint 20 bytes thick over dry paint 30 thick, on every cell of the layer.
+void layFilm(ArtworkTextures& layer) {
+  Bytes grid = TextureUtil::toRawData(*layer.gridTexture()), wet = TextureUtil::toRawData(*layer.wetTexture()),
+        dry = TextureUtil::toRawData(*layer.dryTexture());
+  for (std::size_t at = 0; at < kWidth * kHeight * 4; at += 4) {
+    wet[at] = 200, wet[at + 1] = 60, wet[at + 2] = 30, wet[at + 3] = 20;
+    dry[at] = 40, dry[at + 1] = 90, dry[at + 2] = 160, dry[at + 3] = 30;
+    grid[at] = 128, grid[at + 3] = TOOL_FLUID;
+  }
+  TextureUtil::loadRawData(layer.gridTexture(), grid, kWidth, kHeight, 1);
+  TextureUtil::loadRawData(layer.wetTexture(), wet, kWidth, kHeight, 1);
+  TextureUtil::loadRawData(layer.dryTexture(), dry, kWidth, kHeight, 1);
+}
 
 // Lines of fully wet paint 90 bytes thick across the stroke's path, 6 cells wide and 14 apart.
 void layThickLines(ArtworkTextures& layer) {
@@ -345,18 +361,35 @@ void layThickLines(ArtworkTextures& layer) {
   TextureUtil::loadRawData(layer.wetTexture(), wet, kWidth, kHeight, 1);
 }
 
-// A tool of the manager and what it strokes over.
+// A tool of the manager and what it strokes over; the way its strokes go (degrees from the x
+// axis, y down) and the turn of its dial (radians; none leaves the dial alone).
 struct ToolOnBed {
   std::size_t tool;
   Bed bed;
+  double degrees = 0;
+  std::optional<float> dial = std::nullopt;
 };
 
-// A stroke's path along y = 100 from x = 40: samples `spacing` points apart over `length` points
-// (a tap, one sample, over none).
+// A stroke's path from `start` (by default along y = 100 from x = 40) the way `degrees` points:
+// samples `spacing` points apart over `length` points (a tap, one sample, over none), the stylus
+// held at `azimuth`; the tool's head turned to `dial`.
 struct Path {
   double spacing = 2, length = 320;
+  double startX = 40, startY = 100, degrees = 0, azimuth = 0.4;
+  std::optional<float> dial = std::nullopt;
   std::size_t samples() const { return static_cast<std::size_t>(std::lround(length / spacing)) + 1; }
 };
+
+// `path` going the way of `c`, with its dial; a path off the x axis runs through the layer's
+// middle, as the one along it does.
+Path along(const ToolOnBed& c, Path path) {
+  path.degrees = c.degrees, path.dial = c.dial;
+  if (c.degrees != 0) {
+    const double a = c.degrees * std::numbers::pi / 180;
+    path.startX = kWidth / 2.0 - path.length / 2 * std::cos(a), path.startY = kHeight / 2.0 - path.length / 2 * std::sin(a);
+  }
+  return path;
+}
 
 // How a framing stroke ends: the stylus lifts with its last samples, or in a frame of its own that
 // brings none once the frames before have drawn them all, there after a rebuild of the layer's
@@ -386,9 +419,15 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   runFrames();
   drawing->fillColor(graphics::Color::fromRGBA(0.2, 0.5, 0.7, 1.0));
   runFrames();
+  // The head turned as the dial turns it (the kernels' descriptor), for this stroke alone.
+  const auto& model = drawing->toolViewer()->toolModel();
+  DAEDescriptorSource* const head = path.dial && model ? descriptorSourceOf(*model) : nullptr;
+  const float unturned = head ? head->descriptorRotation() : 0;
+  if (head) head->setDescriptorRotation(*path.dial);
   auto& layer = *canvas->currentContent();
   if (bed == Bed::Ridged) layPaint(layer);
   if (bed == Bed::ThickLines) layThickLines(layer);
+  if (bed == Bed::Film) layFilm(layer);
   const Bytes before = layerBytes(layer);
   const std::size_t samples = path.samples();
   std::vector<std::vector<std::size_t>> frames;
@@ -403,8 +442,9 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   const auto touchAt = [&path](std::size_t j, ui::TouchPhase phase) {
     ui::TouchState state;
     state.type = ui::TouchType::Stylus, state.phase = phase;
-    state.location = {40.0 + path.spacing * static_cast<double>(j), 100};
-    state.force = 1.0, state.maximumPossibleForce = 4.0, state.altitudeAngle = 0.9, state.azimuthAngle = 0.4;
+    const double a = path.degrees * std::numbers::pi / 180, along = path.spacing * static_cast<double>(j);
+    state.location = {path.startX + along * std::cos(a), path.startY + along * std::sin(a)};
+    state.force = 1.0, state.maximumPossibleForce = 4.0, state.altitudeAngle = 0.9, state.azimuthAngle = path.azimuth;
     state.timestamp = static_cast<double>(j) / 240;
     return state;
   };
@@ -437,6 +477,7 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
     send(&DrawingPaint::touchesEnded, {});
   }
   runFrames();
+  if (head) head->setDescriptorRotation(unturned);
   return {before, layerBytes(layer)};
 }
 
@@ -498,41 +539,58 @@ class ToolFraming : public ::testing::TestWithParam<ToolOnBed> {};
 
 TEST_P(ToolFraming, TheSameStrokeAtAnyNumberOfSamplesAFrame) {
   const ToolOnBed c = GetParam();
-  const auto [before, whole] = strokeInFrames(c.tool, c.bed, 1000);
+  const auto [before, whole] = strokeInFrames(c.tool, c.bed, 1000, along(c, {}));
   EXPECT_EQ(heldCells(whole), 0u) << "1000 samples a frame";
   const std::int64_t paint = paintOf(whole);
   for (const std::size_t perFrame : {1u, 4u}) {
-    const Bytes layer = strokeInFrames(c.tool, c.bed, perFrame).second;
+    const Bytes layer = strokeInFrames(c.tool, c.bed, perFrame, along(c, {})).second;
     EXPECT_LE(std::abs(paintOf(layer) - paint), paint / 50) << perFrame << " samples a frame: the paint laid";
     EXPECT_LE(shareApart(before, whole, layer), 0.05) << perFrame << " samples a frame: the cells changed";
     EXPECT_EQ(heldCells(layer), 0u) << perFrame << " samples a frame";
   }
-  const auto [untapped, tapped] = strokeInFrames(c.tool, c.bed, 1, {2, 0});
+  const auto [untapped, tapped] = strokeInFrames(c.tool, c.bed, 1, along(c, {2, 0}));
   if (c.bed != Bed::Bare) {
     EXPECT_NE(tapped, untapped) << "a tap";
   }
   EXPECT_EQ(heldCells(tapped), 0u) << "a tap";
   // Ended by a frame of its own, after a rebuild of the layer's picture wrote the window back or not.
-  const Bytes kept = strokeInFrames(c.tool, c.bed, 4, {}, Ending::Apart).second;
-  const Bytes rebuilt = strokeInFrames(c.tool, c.bed, 4, {}, Ending::ApartAfterARebuild).second;
+  const Bytes kept = strokeInFrames(c.tool, c.bed, 4, along(c, {}), Ending::Apart).second;
+  const Bytes rebuilt = strokeInFrames(c.tool, c.bed, 4, along(c, {}), Ending::ApartAfterARebuild).second;
   EXPECT_EQ(withoutMarks(rebuilt), withoutMarks(kept)) << "the window written back before the end";
   EXPECT_EQ(heldCells(rebuilt), 0u) << "the window written back before the end";
 }
 
-const char* bedName(Bed bed) { return bed == Bed::Bare ? "_Bare" : bed == Bed::Ridged ? "_Wet" : "_ThickLines"; }
-
-std::string toolOnBedName(const ::testing::TestParamInfo<ToolOnBed>& info) {
-  return std::string(allTools()[info.param.tool].name) + bedName(info.param.bed);
+const char* bedName(Bed bed) {
+  return bed == Bed::Bare ? "_Bare" : bed == Bed::Ridged ? "_Wet" : bed == Bed::ThickLines ? "_ThickLines" : "_Film";
 }
 
-// Every tool on the ridged and the bare layer; with `thickLines`, knives 1, 2 and 4 through thick
-// lines too.
+std::string toolOnBedName(const ::testing::TestParamInfo<ToolOnBed>& info) {
+  const ToolOnBed& c = info.param;
+  std::string name = std::string(allTools()[c.tool].name) + bedName(c.bed);
+  if (c.degrees != 0) name += "_" + std::to_string(std::lround(c.degrees)) + "Degrees";
+  if (c.dial) name += std::string("_Dial") + (*c.dial < 0 ? "Minus" : "") + std::to_string(std::lround(std::abs(*c.dial) * 100));
+  return name;
+}
+
+// Every tool on the ridged and the bare layer, and through a film at 30 degrees; with
+// `thickLines`, knives 1, 2 and 4 through thick lines too. And turned heads through a film: the
+// flat, filbert and fan brushes along the x axis with the dial at 45 degrees, and knife 2 with its
+// dial at -1 going forward (45 degrees; in the density table) and backward (225 degrees; in the
+// framing table: backward it only lays its paint, which it cannot through paint above its blade).
 std::vector<ToolOnBed> everyToolOnBed(bool thickLines) {
   std::vector<ToolOnBed> out;
   for (std::size_t t = 0; t < allTools().size(); ++t) {
     for (const Bed bed : {Bed::Ridged, Bed::Bare}) out.push_back({t, bed});
     const std::string name = allTools()[t].name;
+    // Left out of the framing table until a window written back mid-stroke off the axes is loaded
+    // again as it was: knives 2, 3, 5 and 6, the mop and turpentine there.
+    const bool writtenBackAlike = !(thickLines && (name == "Knife2" || name == "Knife3" || name == "Knife5" ||
+                                                   name == "Knife6" || name == "FluffyMop" || name == "Turpentine"));
+    if (writtenBackAlike) out.push_back({t, Bed::Film, 30});
     if (thickLines && (name == "Knife1" || name == "Knife2" || name == "Knife4")) out.push_back({t, Bed::ThickLines});
+    if (name == "FlatBrush" || name == "FilbertBrush" || name == "FanBrush") out.push_back({t, Bed::Film, 0, 0.785398f});
+    if (name == "Knife2" && !thickLines) out.push_back({t, Bed::Film, 45, -1.0f});
+    if (name == "Knife2" && thickLines) out.push_back({t, Bed::Film, 225, -1.0f});
   }
   return out;
 }
@@ -548,17 +606,21 @@ struct StrokeWork {
   std::size_t cells = 0;
 };
 
-StrokeWork workOf(const Bytes& before, const Bytes& after) {
+// The work a stroke did on cell i (see StrokeWork).
+std::int64_t cellWork(const Bytes& before, const Bytes& after, std::size_t i) {
   const std::size_t cells = kWidth * kHeight;
+  const auto was = thicknessAt(before, i), is = thicknessAt(after, i);
+  int colour = 0;
+  for (std::size_t c = 0; c < 3; ++c) colour = std::max(colour, std::abs(before[(cells + i) * 4 + c] - after[(cells + i) * 4 + c]));
+  return std::abs(was[0] - is[0]) + std::abs(was[1] - is[1]) + std::min(was[0], is[0]) * colour / 255;
+}
+
+StrokeWork workOf(const Bytes& before, const Bytes& after) {
   StrokeWork work;
-  for (std::size_t i = 0; i < cells; ++i) {
+  for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
     if (!changed(before, after, i)) continue;
     ++work.cells;
-    const auto was = thicknessAt(before, i), is = thicknessAt(after, i);
-    int colour = 0;
-    for (std::size_t c = 0; c < 3; ++c)
-      colour = std::max(colour, std::abs(before[(cells + i) * 4 + c] - after[(cells + i) * 4 + c]));
-    work.paint += std::abs(was[0] - is[0]) + std::abs(was[1] - is[1]) + std::min(was[0], is[0]) * colour / 255;
+    work.paint += cellWork(before, after, i);
   }
   return work;
 }
@@ -571,10 +633,10 @@ class ToolDensity : public ::testing::TestWithParam<ToolOnBed> {};
 
 TEST_P(ToolDensity, TheSamePathAtAnySpacing) {
   const ToolOnBed c = GetParam();
-  const auto [before, dense] = strokeInFrames(c.tool, c.bed, 4, {0.5, 300});
+  const auto [before, dense] = strokeInFrames(c.tool, c.bed, 4, along(c, {0.5, 300}));
   const StrokeWork reference = workOf(before, dense);
   for (const double spacing : {1.0, 3.0, 10.0}) {
-    const StrokeWork work = workOf(before, strokeInFrames(c.tool, c.bed, 4, {spacing, 300}).second);
+    const StrokeWork work = workOf(before, strokeInFrames(c.tool, c.bed, 4, along(c, {spacing, 300})).second);
     EXPECT_LE(std::abs(work.paint - reference.paint), reference.paint / 10)
         << spacing << " points apart: " << work.paint << " bytes of work against " << reference.paint;
     EXPECT_LE(std::abs(static_cast<std::int64_t>(work.cells) - static_cast<std::int64_t>(reference.cells)),
@@ -629,6 +691,89 @@ TEST(ToolMatrixSequence, TheDialRangeFollowsTheToolsThatTakeIt) {
     EXPECT_NE(std::find(sequence.begin(), sequence.end(), registered), sequence.end()) << describe(registered->toolType());
   }
 }
+
+// A stroke's work per point and its width, in cells, over the middle of its path (the cells whose
+// centre lies in the middle three fifths of it, away from where it lands and lifts), or over the
+// whole of it for a tool that runs dry sooner.
+struct Band {
+  double work = 0, width = 0;
+};
+
+Band bandOf(const Bytes& before, const Bytes& after, const Path& path, bool whole) {
+  const double a = path.degrees * std::numbers::pi / 180, ux = std::cos(a), uy = std::sin(a);
+  const double stretch = (whole ? 1 : 0.6) * path.length, reach = whole ? path.length : stretch / 2;
+  const double middleX = path.startX + path.length / 2 * ux, middleY = path.startY + path.length / 2 * uy;
+  Band band;
+  for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
+    const double x = static_cast<double>(i % kWidth) + 0.5 - middleX, y = static_cast<double>(i / kWidth) + 0.5 - middleY;
+    if (std::abs(x * ux + y * uy) > reach || !changed(before, after, i)) continue;
+    band.work += static_cast<double>(cellWork(before, after, i)) / stretch, band.width += 1 / stretch;
+  }
+  return band;
+}
+
+// The paint cells of a tool's head (kind bytes 4 to 252); none for a tool without a head.
+std::int64_t headPaint(AbstractDrawingTool& tool) {
+  const auto& model = tool.toolViewer()->toolModel();
+  if (!model || !model->colorTexture0()) return 0;
+  const Bytes head = TextureUtil::toRawData(*model->colorTexture0());
+  std::int64_t cells = 0;
+  for (std::size_t at = 3; at < head.size(); at += 4) cells += head[at] >= 4 && head[at] <= 252;
+  return cells;
+}
+
+// The same stroke whichever way it goes: every tool dragged 120 points at 0, 15, 30, 45, 60 and 90
+// degrees and back along each line, the stylus held the same way to the stroke, does the work per
+// point it does going the other way along the line, within 5%, over a band as wide, within a cell.
+// A tool whose head the dial turns, turned with the stroke (a brush a quarter turn ahead of it, both
+// ways; a knife, whose dial turns half as far, a quarter behind, the same blade drawn back), does
+// the work it does along the x axis the same way, and its head keeps as much of its load, within a
+// tenth: a turned head meets every cell under it, so no column keeps its paint for want of one.
+// The tools that take a colour go over a bare layer (the knives, which lay their load within a
+// few dozen points, measured along the whole stroke), the others through a film.
+class ToolDirection : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ToolDirection, TheSameStrokeWhicheverWayItGoes) {
+  const std::size_t t = GetParam();
+  AbstractDrawingTool& tool = *allTools()[t].get();
+  const auto range = dialRange(tool.toolType());
+  const bool knife = range && range->first < 0;
+  const Bed bed = tool.canFillColor() ? Bed::Bare : Bed::Film;
+  struct Stroke {
+    Band band;
+    std::int64_t left = 0;
+  };
+  std::vector<Stroke> ways[2];
+  for (const double degrees : {0.0, 15.0, 30.0, 45.0, 60.0, 90.0})
+    for (std::size_t back = 0; back < 2; ++back) {
+      const double a = (degrees + 180.0 * static_cast<double>(back)) * std::numbers::pi / 180;
+      Path path{2, 120, kWidth / 2.0 - 60 * std::cos(a), kHeight / 2.0 - 60 * std::sin(a), a * 180 / std::numbers::pi,
+                a + std::numbers::pi + 0.4};
+      if (range) {
+        const double turn = knife ? (degrees - 90) * std::numbers::pi / 180 : a + std::numbers::pi / 2;
+        path.dial = std::clamp(static_cast<float>(turn), range->first, range->second);
+      }
+      const auto [before, after] = strokeInFrames(t, bed, 4, path);
+      ways[back].push_back({bandOf(before, after, path, knife), headPaint(tool)});
+    }
+  for (std::size_t i = 0; i < ways[0].size(); ++i) {
+    const std::string line = std::to_string(15 * i + (i == 5 ? 15 : 0)) + " degrees";
+    const Band &there = ways[0][i].band, &back = ways[1][i].band;
+    EXPECT_NEAR(back.work, there.work, there.work / 20) << line << ", back: the work per point";
+    EXPECT_NEAR(back.width, there.width, 1.0) << line << ", back: the width";
+    for (std::size_t b = 0; range && b < 2; ++b) {
+      const Stroke &axis = ways[b][0], &turned = ways[b][i];
+      const std::string way = line + (b ? ", back" : "");
+      EXPECT_NEAR(turned.band.work, axis.band.work, axis.band.work / 20) << way << ": the work per point";
+      EXPECT_NEAR(turned.band.width, axis.band.width, 1.0) << way << ": the width";
+      EXPECT_NEAR(static_cast<double>(turned.left), static_cast<double>(axis.left), static_cast<double>(axis.left) / 10 + 16)
+          << way << ": the paint left on the head";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, ToolDirection, ::testing::Range<std::size_t>(0, allTools().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return allTools()[info.param].name; });
 
 }  // namespace
 }  // namespace tessivarium
