@@ -461,6 +461,8 @@ void walkStroke(const gpu::Dispatch& dispatch, Tool tool, const Drawing& drawing
       window.put(cx, cy, cell);
     }
   };
+  // The step before's last visit rolls its share on now that the way on is known.
+  if (drum) walk.fromPathStart(window.width(), window.height(), [&] { drum->roll(); });
   walk.eachMeeting(window.width(), window.height(), meeting, [&] {
     if (blade) blade->push();
     if (drum) drum->roll();
