@@ -113,10 +113,10 @@ TEST(ToolModelStrokeKernels, StrokeRaisesTheHeightAlongItsPathOnly) {
 // brush, whose flat head is given paint nearly dry, and a knife cutting through paint thicker than
 // it carries. The brush's and the knife's are the same with the stroke's first sample alone in a
 // step (the knife pushes on nothing of what it scraped up where it landed), the brush's with its
-// samples spread over many steps of three as well. The roller, drawn on the diagonal through a
-// half-wet film striped in two colours 20 bytes thick, lifts, trades and rolls on by the travel
-// of its visits, a cell and a half each: the same bytes however its samples fall into steps, and
-// the bytes pinned here.
+// samples spread over many steps of three as well. The roller and the knife, drawn on the diagonal
+// through a half-wet film striped in two colours 20 bytes thick, lift (the knife scrapes by a
+// share every two cells), trade and roll on by the travel of their visits, a cell and a half each:
+// the same bytes however their samples fall into steps, and the bytes pinned here.
 TEST(ToolModelStrokeKernels, AHeadWorksByTheDistanceTravelledWhateverTheSamplesAndSteps) {
   // The window and head after `samples` along the path (on the diagonal with `striped`), the
   // first step taking `first` of them and each after it `perStep`.
@@ -152,7 +152,8 @@ TEST(ToolModelStrokeKernels, AHeadWorksByTheDistanceTravelledWhateverTheSamplesA
   } cases[] = {{&kBrushHead, false, true, true},
                {&kWideHead, false, false, false},
                {&kKnifeHead, true, true, false},
-               {&kRollerHead, false, true, true, true, 1739564937439171205ull}};
+               {&kRollerHead, false, true, true, true, 6424518855872952522ull},
+               {&kKnifeHead, false, true, false, true, 1718674102764480741ull}};
   for (const auto& c : cases) {
     const auto draw = [&](int samples, int first, int perStep) {
       return stroke(*c.head, c.thick, c.striped, samples, first, perStep);
