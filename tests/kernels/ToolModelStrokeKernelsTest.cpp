@@ -618,16 +618,18 @@ TEST(ToolModelStrokeKernels, AKnifePushesNothingOfWhatItLeftWhereItLanded) {
 }
 
 // Byte 1 of the pencil state says whether a knife draws forward (all of it absent: forward): only
-// then does an empty blade scrape the wet paint up, or drive it on; drawn backward it changes
-// nothing, whatever the other bytes hold.
+// then does an empty blade going on from the step before scrape the wet paint up, or drive it on;
+// drawn backward it changes nothing, whatever the other bytes hold. Where it lands it goes no way
+// and takes up what stands above it, as a tap does, whichever way it goes on.
 TEST(ToolModelStrokeKernels, AKnifeScrapesOnlyWhileDrawingForward) {
   struct Case {
     std::optional<Bytes> pencil;
-    bool scrapes;
+    bool scrapes, lands = false;
   } cases[] = {{std::nullopt, true},
                {Bytes{0, 1, 0, 0, 0, 0, 0, 0}, true},
                {Bytes{0, 0, 0, 0, 0, 0, 0, 0}, false},
-               {Bytes{1, 0, 1, 1, 1, 1, 1, 1}, false}};
+               {Bytes{1, 0, 1, 1, 1, 1, 1, 1}, false},
+               {Bytes{0, 0, 0, 0, 0, 0, 0, 0}, true, true}};
   for (const Case& c : cases) {
     StrokeStep step(32, 12, 12, 32);
     step.initialize(kKnife);
@@ -639,8 +641,10 @@ TEST(ToolModelStrokeKernels, AKnifeScrapesOnlyWhileDrawingForward) {
     auto buffers = sampleBuffers(kStroke);
     buffers[BUFFER_DAE_DESCRIPTOR] = kKnife;
     if (c.pencil) buffers[BUFFER_PENCIL_STATE] = *c.pencil;
+    if (!c.lands) buffers[BUFFER_VALUE] = floatRecord({kStroke.front().x - 2, kStroke.front().y, 1});
     run({"DAEToolModel_knife_paint", textures, buffers, step.grid0});
-    const std::string what = c.pencil ? "pencil byte 0 " + std::to_string((*c.pencil)[0]) + ", byte 1 " + std::to_string((*c.pencil)[1]) : "no pencil";
+    const std::string what = (c.pencil ? "pencil byte 0 " + std::to_string((*c.pencil)[0]) + ", byte 1 " + std::to_string((*c.pencil)[1])
+                                       : "no pencil") + (c.lands ? ", landing" : "");
     EXPECT_EQ(contents(*step.wet1) != wet, c.scrapes) << what;
     EXPECT_EQ(contents(*step.headB) != head, c.scrapes) << what;
   }
