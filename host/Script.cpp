@@ -49,7 +49,11 @@ std::string describeRange(double value, double least, double most) {
     const double shownLeast = std::strtod(low.str().c_str(), nullptr), shownMost = std::strtod(high.str().c_str(), nullptr);
     if (!(value >= shownLeast && value <= shownMost) || digits == std::numeric_limits<double>::max_digits10) break;
   }
-  return "(" + low.str() + " to " + high.str() + ")";
+  // Appended, not put in front: g++ 12 at -O3 sees an overlapping copy in "(" + text that cannot
+  // happen (-Wrestrict).
+  std::string range = "(";
+  range.append(low.str()).append(" to ").append(high.str()).append(")");
+  return range;
 }
 
 // The script as read: its name for messages, and the text of each of its numbers as written, by
