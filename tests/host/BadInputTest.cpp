@@ -64,9 +64,10 @@ std::vector<std::uint8_t> recordsOf(const std::vector<std::uint8_t>& file) {
 // checksum made to match.
 std::string storageAround(const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& frame,
                           const std::vector<std::uint8_t>& after, std::uint64_t rawSize) {
-  std::vector<std::uint8_t> out(file.begin(), file.begin() + 36);
-  out.insert(out.end(), frame.begin(), frame.end());
-  out.insert(out.end(), after.begin(), after.end());
+  // Copied into place, not inserted: g++ 12 at -O3 sees the insertion's growth copy out of bounds.
+  std::vector<std::uint8_t> out(36 + frame.size() + after.size());
+  const auto header = std::copy(file.begin(), file.begin() + 36, out.begin());
+  std::copy(after.begin(), after.end(), std::copy(frame.begin(), frame.end(), header));
   putLittle(out, 12, rawSize);
   putLittle(out, 20, frame.size() + after.size());
   putLittle(out, 28, painthost::storageChecksum(out));
