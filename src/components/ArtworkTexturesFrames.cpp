@@ -166,7 +166,8 @@ void drawRecreated(ArtworkTextures& layer) {
 void drawStroke(ArtworkTextures& layer) {
   DrawingPaint& paint = layer.paint();
   const bool ending = layer.drawingMode() == DrawingMode::End;
-  if (layer.index() == paint.layerIndex()) {
+  const bool current = layer.index() == paint.layerIndex();
+  if (current) {
     // Taken before the call: the frame's handler may run, and set a new one, before it returns.
     auto handler = layer.drawHandler();
     layer.setDrawHandler(nullptr);
@@ -175,8 +176,10 @@ void drawStroke(ArtworkTextures& layer) {
   if (ending) {
     paint.drawingTool()->handleEnd(paint);
     pauseUnlessDrawing(layer);
-    // Unpauses the view: one Normal frame follows, which pauses it unless a stroke is on.
-    layer.setDrawingMode(DrawingMode::Normal);
+    // Unpauses the view: one more frame follows, which pauses it unless a stroke is on. The
+    // stroke's closing step ran after this frame showed the picture, so the current layer's next
+    // frame shows the picture it left.
+    layer.setDrawingMode(current ? DrawingMode::Refresh : DrawingMode::Normal);
   } else {
     pauseUnlessDrawing(layer);
   }
