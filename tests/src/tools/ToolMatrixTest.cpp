@@ -630,5 +630,86 @@ TEST(ToolMatrixSequence, TheDialRangeFollowsTheToolsThatTakeIt) {
   }
 }
 
+// --- The picture a stroke leaves -------------------------------------------------------------------
+
+// The bytes a layer's view showed last.
+Bytes shownPicture(ArtworkTextures& layer) {
+  const auto& shown = layer.metalView()->lastPresentedTexture();
+  return shown ? TextureUtil::toRawData(*shown) : Bytes{};
+}
+
+struct ToolAtScale {
+  std::size_t tool;
+  double scale;
+};
+
+class ToolPicture : public ::testing::TestWithParam<ToolAtScale> {};
+
+// What a stroke's end changes (its closing step levels the trail its last step held back) is in
+// the picture shown, as a redraw of the whole layer composes it: every tool, through wet ridges,
+// the same layer cells at 1 and 2 cells a point.
+TEST_P(ToolPicture, ThePictureAfterAStrokeIsThePictureRedrawn) {
+  const ToolAtScale c = GetParam();
+  testsupport::ConsoleCapture console;
+  DEBUG_DAE_KNIFE = KnifeDebugMode::None;  // the head's heights shown in the picture are the debug view's
+  const auto width = static_cast<std::int64_t>(kWidth / c.scale), height = static_cast<std::int64_t>(kHeight / c.scale);
+  const auto canvas = std::make_shared<DrawingPaint>(MainPaintId, testsupport::flatArtwork(width, height, c.scale));
+  AppManager().setCanvas(canvas);
+  AppManager().setCurrentPaint(canvas);
+  const auto tool = allTools()[c.tool].get();
+  tool->loads();
+  AppManager().setCurrentTool(tool);
+  canvas->setShadingImage(imaging::Image::fromTexture(AppManager().makeTexture(4, 4)));
+  runFrames();
+  if (tool->canFillColor()) tool->fillColor(graphics::Color::fromRGBA(0.76, 0.56, 0.82, 1.0));
+  auto& layer = *canvas->currentContent();
+  layPaint(layer);
+  canvas->redraw(DrawingMode::Recreated);
+  runFrames();
+  const auto finger = testsupport::stylusTouch(0, 0);
+  for (int frame = 0; frame <= 10; ++frame) {
+    std::vector<std::shared_ptr<ui::Touch>> batch;
+    for (int i = 0; i < 4 && frame < 10; ++i) {
+      const double along = (4 * frame + i) / 39.0;
+      batch.push_back(testsupport::stylusTouch((40 + 300 * along) / c.scale, (94 + 12 * along) / c.scale));
+    }
+    ui::Event event;
+    event.setCoalescedTouches(finger, batch);
+    const auto phase = frame == 0 ? &DrawingPaint::touchesBegan : frame == 10 ? &DrawingPaint::touchesEnded
+                                                                              : &DrawingPaint::touchesMoved;
+    (canvas.get()->*phase)(ui::TouchSet{finger}, &event);
+    ui::FrameSource::main().displayFrame();
+  }
+  // Put down, as a host does to take the canvas's picture: the dryer and the wetter show a picture
+  // of their own while they are up.
+  tool->setEnabled(false);
+  runFrames();
+  const Bytes shown = shownPicture(layer);
+  ASSERT_FALSE(shown.empty());
+  canvas->redraw(DrawingMode::Recreated);
+  runFrames();
+  const Bytes redrawn = shownPicture(layer);
+  std::size_t apart = 0;
+  for (std::size_t i = 0; i < shown.size(); i += 4) {
+    apart += !std::equal(shown.begin() + static_cast<std::ptrdiff_t>(i), shown.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                         redrawn.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  EXPECT_EQ(apart, 0u) << "pixels shown unlike the redrawn picture";
+  tool->setEnabled(true);
+  AppManager().cleanResources();
+}
+
+std::vector<ToolAtScale> everyToolAtBothScales() {
+  std::vector<ToolAtScale> out;
+  for (std::size_t t = 0; t < allTools().size(); ++t)
+    for (const double scale : {1.0, 2.0}) out.push_back({t, scale});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, ToolPicture, ::testing::ValuesIn(everyToolAtBothScales()),
+                         [](const ::testing::TestParamInfo<ToolAtScale>& info) {
+                           return std::string(allTools()[info.param.tool].name) + (info.param.scale == 1.0 ? "_Scale1" : "_Scale2");
+                         });
+
 }  // namespace
 }  // namespace tessivarium
