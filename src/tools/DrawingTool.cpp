@@ -407,6 +407,8 @@ void AbstractDrawingTool::handleEnd(DrawingPaint& paint) {
     surface.encodeEnd(paint, *buffer);
     buffer->commit();
   }
+  // Each window recomposed the pixels it held whole; those along its sides are recomposed now.
+  if (const auto layer = paint.currentContent()) layer->recomposeAround(surface.picturedWindows());
   touchInputs_.clear();
   if (paint.supportCommand()) {
     if (command_ && !command_->data().empty()) paint.commandManager()->append(command_);

@@ -234,7 +234,9 @@ class AbstractDrawingTool : public DrawingTool,
   // One frame of the current layer: encodes and shows the pending samples on one command buffer.
   // While the working textures cannot be made the samples stay pending and nothing is encoded.
   virtual void interactiveDraw(DrawingPaint& paint, std::function<void()> completed);
-  // The stroke end: writes the working window back and hands the record and the undo step over.
+  // The stroke end: writes the working window back, recomposes the picture along the sides of
+  // every window whose picture the stroke's steps recomposed, and hands the record and the undo
+  // step over.
   // Samples still pending when the working textures cannot be made are dropped, with a console
   // line.
   virtual void handleEnd(DrawingPaint& paint);
