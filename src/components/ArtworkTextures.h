@@ -171,6 +171,11 @@ class ArtworkTextures final : public Layer,
   // `display` is set. Without a drawable nothing is rendered. False, with nothing done, when the
   // working textures cannot be made (NoMoreHeap, reported by the failed make).
   bool recreatedDraw(bool display = true);
+  // Recomposes the pixels of the picture that depend on the given cell rectangles, as the rebuild
+  // composes them: the rebuild's regions that meet a rectangle grown by the cell each picture pixel
+  // may reach beyond it. A stroke's window recomposes only the pixels it holds whole, so the pixels
+  // along its sides wait for this. Nothing without the working textures.
+  void recomposeAround(const std::vector<graphics::Rect>& cells);
 
   // --- Content operations ------------------------------------------------------------------------
   // Direct: reset the chosen textures (grid and wet, dry, or all three) at once and rebuild the

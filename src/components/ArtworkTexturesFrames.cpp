@@ -10,6 +10,7 @@
 // each in a working set of its own (RegionWorkingSets), as independent command buffers.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -166,7 +167,8 @@ void drawRecreated(ArtworkTextures& layer) {
 void drawStroke(ArtworkTextures& layer) {
   DrawingPaint& paint = layer.paint();
   const bool ending = layer.drawingMode() == DrawingMode::End;
-  if (layer.index() == paint.layerIndex()) {
+  const bool current = layer.index() == paint.layerIndex();
+  if (current) {
     // Taken before the call: the frame's handler may run, and set a new one, before it returns.
     auto handler = layer.drawHandler();
     layer.setDrawHandler(nullptr);
@@ -175,14 +177,51 @@ void drawStroke(ArtworkTextures& layer) {
   if (ending) {
     paint.drawingTool()->handleEnd(paint);
     pauseUnlessDrawing(layer);
-    // Unpauses the view: one Normal frame follows, which pauses it unless a stroke is on.
-    layer.setDrawingMode(DrawingMode::Normal);
+    // Unpauses the view: one more frame follows, which pauses it unless a stroke is on. The
+    // stroke's closing step ran after this frame showed the picture, so the current layer's next
+    // frame shows the picture it left.
+    layer.setDrawingMode(current ? DrawingMode::Refresh : DrawingMode::Normal);
   } else {
     pauseUnlessDrawing(layer);
   }
 }
 
+// The rebuild's regions of the layer, in its order, that `keep` keeps.
+template <class Keep>
+std::vector<RebuildRegion> rebuildRegions(ArtworkTextures& layer, Keep keep) {
+  const auto& region = AppManager().surfaceTextures().gridTexture0();
+  const auto& data = layer.gridTexture();
+  const double scale = ArtworkTextures::dataScale(layer.paint());
+  std::vector<RebuildRegion> regions;
+  const auto columns = regionCorners(data->width(), region->width(), scale);
+  for (const std::size_t y : regionCorners(data->height(), region->height(), scale)) {
+    for (const std::size_t x : columns) {
+      const RebuildRegion r{x, y, CoreImageUtil::regionPixels(x, region->width(), data->width(), scale),
+                            CoreImageUtil::regionPixels(y, region->height(), data->height(), scale)};
+      if (keep(r)) regions.push_back(r);
+    }
+  }
+  return regions;
+}
+
 }  // namespace
+
+void ArtworkTextures::recomposeAround(const std::vector<graphics::Rect>& cells) {
+  auto& manager = AppManager();
+  if (cells.empty() || !manager.surfaceTextures().makeAll()) return;
+  const double size = static_cast<double>(manager.surfaceTextures().gridTexture0()->width());
+  // A picture pixel reaches at most a cell and a pixel's width of cells beyond the cells it covers.
+  const double reach = 1 + std::ceil(dataScale(*paint_));
+  const auto meets = [&](const RebuildRegion& r) {
+    return std::any_of(cells.begin(), cells.end(), [&](const graphics::Rect& c) {
+      const double x = static_cast<double>(r.x), y = static_cast<double>(r.y);
+      return x < c.maxX() + reach && c.origin.x - reach < x + size && y < c.maxY() + reach && c.origin.y - reach < y + size;
+    });
+  };
+  ToolSurface& surface = *paint_->drawingTool()->toolSurface();
+  composeRegions(*this, surface, rebuildRegions(*this, meets));
+  surface.setOrigin(std::nullopt);
+}
 
 void ArtworkTextures::draw(ui::GPUView& view) {
   if (!paint_->isStarted()) {
@@ -215,24 +254,13 @@ bool ArtworkTextures::recreatedDraw(bool display) {
     foundation::consoleLine("currentDrawable returned nil");
     return true;
   }
-  const auto& region = manager.surfaceTextures().gridTexture0();
   ToolSurface& surface = *paint_->drawingTool()->toolSurface();
   // A stroke's window is about to be overwritten region by region: its paint goes back first.
   surface.saveWindow();
   const double start = foundation::monotonicSeconds();
   const auto& queue = manager.commandQueue();
   const auto& picture = paintingTexture();
-  const auto& data = gridTexture();
-  const double scale = dataScale(*paint_);
-  std::vector<RebuildRegion> regions;
-  const auto columns = regionCorners(data->width(), region->width(), scale);
-  for (const std::size_t y : regionCorners(data->height(), region->height(), scale)) {
-    for (const std::size_t x : columns) {
-      regions.push_back({x, y, CoreImageUtil::regionPixels(x, region->width(), data->width(), scale),
-                         CoreImageUtil::regionPixels(y, region->height(), data->height(), scale)});
-    }
-  }
-  composeRegions(*this, surface, regions);
+  composeRegions(*this, surface, rebuildRegions(*this, [](const RebuildRegion&) { return true; }));
   // The working textures hold the last region now: nothing may write them back into a layer.
   surface.setOrigin(std::nullopt);
 

@@ -198,10 +198,11 @@ class DrawingPaint : public ui::View, public std::enable_shared_from_this<Drawin
 
   // --- Layer management --------------------------------------------------------------------------
   const std::vector<std::shared_ptr<ArtworkTextures>>& layers() const { return layers_; }
-  void setLayers(std::vector<std::shared_ptr<ArtworkTextures>> layers) { layers_ = std::move(layers); }
+  // Both end a stroke under way on this canvas first (see endStroke).
+  void setLayers(std::vector<std::shared_ptr<ArtworkTextures>> layers);
   // Position in layers() of the current layer.
   std::int64_t layerIndex() const { return layerIndex_; }
-  void setLayerIndex(std::int64_t index) { layerIndex_ = index; }
+  void setLayerIndex(std::int64_t index);
 
   std::shared_ptr<Layer> currentLayer() { return currentContent(); }
   // The layer whose index is `index`, or none.
@@ -278,6 +279,11 @@ class DrawingPaint : public ui::View, public std::enable_shared_from_this<Drawin
   std::optional<graphics::Color> pickColor(double x, double y);
   std::optional<graphics::Color> pickColor(graphics::Point point) { return pickColor(point.x, point.y); }
 
+  // Ends the current tool's stroke under way on this canvas, on its own layer, before a change of
+  // the layers: every entry, body and replacement of the layers calls it first, so that no stroke
+  // paints on past a change of its layer, nor writes its window into another. updateLayers calls it
+  // too, for a stroke whose layer stopped being the current one unannounced.
+  void endStroke();
   // Renumbers the layers, keeps the selection in range, restacks, hides and shows the views, gives
   // the current layer's view (when shown) its delegate, tells the host and, once started, rebuilds
   // the pictures.

@@ -38,6 +38,7 @@ void keep(DrawingPaint& canvas, const std::shared_ptr<AbstractLayerOperation>& s
 
 void DrawingPaint::layerCreate() {
   if (layers_.empty()) return;
+  endStroke();
   keep(*this, AbstractLayerOperation::make<LayerCreateOperation>(shared_from_this()));
 }
 
@@ -45,6 +46,7 @@ void DrawingPaint::layerCreate() {
 void DrawingPaint::layerGoUp() {
   const auto layer = currentContent();
   if (!layer) return;
+  endStroke();
   const auto step = AbstractLayerOperation::make<LayerGoUpOperation>(shared_from_this(), layer);
   if (!supportCommand_) step->release();
 }
@@ -52,6 +54,7 @@ void DrawingPaint::layerGoUp() {
 void DrawingPaint::layerGoDown() {
   const auto layer = currentContent();
   if (!layer) return;
+  endStroke();
   const auto step = AbstractLayerOperation::make<LayerGoDownOperation>(shared_from_this(), layer);
   if (!supportCommand_) step->release();
 }
@@ -65,37 +68,43 @@ void DrawingPaint::layerMerge(const std::vector<std::shared_ptr<Layer>>& layers)
   }
   // One layer merged into a new one would only move its paint to the front.
   if (distinct.size() < 2) return;
+  endStroke();
   keep(*this, AbstractLayerOperation::make<LayerMergeOperation>(shared_from_this(), layers));
 }
 
 void DrawingPaint::layerHidden(const std::shared_ptr<Layer>& layer, bool isHidden) {
   const auto target = layer ? own(layer) : currentContent();
   if (!target || target->isHidden() == isHidden) return;
+  endStroke();
   keep(*this, AbstractLayerOperation::make<LayerHiddenOperation>(shared_from_this(), target, isHidden));
 }
 
 void DrawingPaint::layerClean(const std::shared_ptr<Layer>& layer) {
   const auto target = layer ? own(layer) : currentContent();
   if (!target) return;
+  endStroke();
   keep(*this, AbstractLayerOperation::make<LayerCleanOperation>(shared_from_this(), target));
 }
 
 void DrawingPaint::layerMoveDown(const std::shared_ptr<Layer>& layer) {
   if (const auto target = own(layer)) {
-    keep(*this, AbstractLayerOperation::make<LayerMoveDownOperation>(shared_from_this(), target));
+    endStroke();
+  keep(*this, AbstractLayerOperation::make<LayerMoveDownOperation>(shared_from_this(), target));
   }
 }
 
 void DrawingPaint::layerMoveUp(const std::shared_ptr<Layer>& layer) {
   if (const auto target = own(layer)) {
-    keep(*this, AbstractLayerOperation::make<LayerMoveUpOperation>(shared_from_this(), target));
+    endStroke();
+  keep(*this, AbstractLayerOperation::make<LayerMoveUpOperation>(shared_from_this(), target));
   }
 }
 
 void DrawingPaint::layerDuplicate(const std::shared_ptr<Layer>& layer) {
   if (layers_.empty()) return;
   if (const auto target = own(layer)) {
-    keep(*this, AbstractLayerOperation::make<LayerDuplicateOperation>(shared_from_this(), target));
+    endStroke();
+  keep(*this, AbstractLayerOperation::make<LayerDuplicateOperation>(shared_from_this(), target));
   }
 }
 
@@ -103,6 +112,7 @@ bool DrawingPaint::layerDelete(const std::shared_ptr<Layer>& layer) {
   if (layers_.size() <= 1) return false;
   const auto target = layer ? own(layer) : currentContent();
   if (!target) return false;
+  endStroke();
   keep(*this, AbstractLayerOperation::make<LayerDeleteOperation>(shared_from_this(), target));
   return true;
 }
@@ -113,6 +123,7 @@ void DrawingPaint::layerCopyFrom(const std::shared_ptr<Layer>& layer, const std:
   const auto target = own(layer);
   const auto source = std::dynamic_pointer_cast<ArtworkTextures>(from);
   if (!target || !source || !source->isCounted()) return;
+  endStroke();
   keep(*this, AbstractLayerOperation::make<LayerCopyFromOperation>(shared_from_this(), target, source));
 }
 

@@ -14,6 +14,7 @@
 #include "gpu/Texture.h"
 #include "gpu/TextureDescriptor.h"
 #include "tools/ApplicationManager.h"
+#include "tools/DrawingTool.h"
 #include "utils/MetalUtil.h"
 
 namespace tessivarium {
@@ -46,7 +47,24 @@ bool DrawingPaint::owns(const std::shared_ptr<Layer>& layer) const { return own(
 
 // --- Creation, selection, whole-canvas operations ------------------------------------------------------
 
+void DrawingPaint::endStroke() {
+  if (const auto tool = std::dynamic_pointer_cast<AbstractDrawingTool>(AppManager().currentTool())) {
+    tool->endStrokeBeforeLayerChange(*this);
+  }
+}
+
+void DrawingPaint::setLayers(std::vector<std::shared_ptr<ArtworkTextures>> layers) {
+  endStroke();
+  layers_ = std::move(layers);
+}
+
+void DrawingPaint::setLayerIndex(std::int64_t index) {
+  if (index != layerIndex_) endStroke();
+  layerIndex_ = index;
+}
+
 void DrawingPaint::doLayerCreate() {
+  endStroke();
   layerIndex_ = static_cast<std::int64_t>(layers_.size());
   layers_.push_back(ArtworkTextures::make(*this, 0));
   const auto& view = currentContent()->metalView();
@@ -66,6 +84,7 @@ std::shared_ptr<ArtworkTextures> DrawingPaint::createBackground() {
 }
 
 void DrawingPaint::cleanAllLayers() {
+  endStroke();
   if (layers_.empty()) return;
   const double start = foundation::monotonicSeconds();
   auto buffer = AppManager().commandQueue()->makeCommandBuffer();
@@ -85,6 +104,7 @@ void DrawingPaint::move(std::int64_t x, std::int64_t y) {
   // An offset of the layer's size or more would leave nothing to copy. Compared without taking an
   // absolute value, which the most negative offset does not have.
   if (x >= width || x <= -width || y >= height || y <= -height) return;
+  endStroke();
   const double start = foundation::monotonicSeconds();
   auto& manager = AppManager();
   auto scratch = manager.makeTexture(*descriptor);
@@ -109,12 +129,14 @@ void DrawingPaint::move(std::int64_t x, std::int64_t y) {
 }
 
 void DrawingPaint::doLayerGoUp() {
+  endStroke();
   if (layers_.empty()) return;
   layerIndex_ = std::min(layerIndex_ + 1, static_cast<std::int64_t>(layers_.size()));
   updateLayers();
 }
 
 void DrawingPaint::doLayerGoDown() {
+  endStroke();
   if (layers_.empty()) return;
   layerIndex_ = std::max<std::int64_t>(layerIndex_ - 1, 0);
   updateLayers();
@@ -123,6 +145,7 @@ void DrawingPaint::doLayerGoDown() {
 // --- Stack operations ------------------------------------------------------------------------------------
 
 void DrawingPaint::doLayerMerges(const std::vector<std::shared_ptr<Layer>>& layers) {
+  endStroke();
   std::shared_ptr<ArtworkTextures> target;
   std::vector<std::shared_ptr<ArtworkTextures>> merged;
   // The back-most named layer is the target; the others follow in stack order, whatever the order
@@ -144,6 +167,7 @@ void DrawingPaint::doLayerMerges(const std::vector<std::shared_ptr<Layer>>& laye
 }
 
 void DrawingPaint::doLayerDelete(const std::shared_ptr<Layer>& layer, bool update) {
+  endStroke();
   if (layer) {
     if (const auto position = positionOf(*layer)) {
       layers_[*position]->cleanResources();
@@ -154,6 +178,7 @@ void DrawingPaint::doLayerDelete(const std::shared_ptr<Layer>& layer, bool updat
 }
 
 void DrawingPaint::doLayerHidden(const std::shared_ptr<Layer>& layer, bool isHidden) {
+  endStroke();
   auto target = layer ? std::dynamic_pointer_cast<ArtworkTextures>(layer) : currentContent();
   if (!target) return;
   target->setIsHidden(isHidden);
@@ -161,10 +186,12 @@ void DrawingPaint::doLayerHidden(const std::shared_ptr<Layer>& layer, bool isHid
 }
 
 void DrawingPaint::doLayerClean(const std::shared_ptr<Layer>& layer) {
+  endStroke();
   if (auto target = std::dynamic_pointer_cast<ArtworkTextures>(layer)) target->clean(SublayerType::both);
 }
 
 void DrawingPaint::doLayerMoveDown(const std::shared_ptr<Layer>& layer) {
+  endStroke();
   if (layer) {
     if (const auto position = positionOf(*layer)) {
       auto moved = layers_[*position];
@@ -178,6 +205,7 @@ void DrawingPaint::doLayerMoveDown(const std::shared_ptr<Layer>& layer) {
 }
 
 void DrawingPaint::doLayerMoveUp(const std::shared_ptr<Layer>& layer) {
+  endStroke();
   if (layer) {
     if (const auto position = positionOf(*layer)) {
       auto moved = layers_[*position];
@@ -191,6 +219,7 @@ void DrawingPaint::doLayerMoveUp(const std::shared_ptr<Layer>& layer) {
 }
 
 void DrawingPaint::doLayerCopyFrom(const std::shared_ptr<Layer>& layer, const std::shared_ptr<Layer>& from) {
+  endStroke();
   auto target = std::dynamic_pointer_cast<ArtworkTextures>(layer);
   auto source = std::dynamic_pointer_cast<ArtworkTextures>(from);
   if (!target || !source || target == source) return;
@@ -204,6 +233,7 @@ void DrawingPaint::doLayerCopyFrom(const std::shared_ptr<Layer>& layer, const st
 }
 
 void DrawingPaint::insertLayer(const std::shared_ptr<ArtworkTextures>& layer, std::int64_t position) {
+  endStroke();
   if (!layer) return;
   // The history puts layers back in the reverse order it took them, but the stack may have changed
   // outside it (a host's direct body call, new storage data): never insert beyond the stack.
@@ -213,6 +243,9 @@ void DrawingPaint::insertLayer(const std::shared_ptr<ArtworkTextures>& layer, st
 }
 
 void DrawingPaint::updateLayers() {
+  if (const auto tool = std::dynamic_pointer_cast<AbstractDrawingTool>(AppManager().currentTool())) {
+    tool->endStrokeOffItsLayer(*this);
+  }
   bool current = false;
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     layers_[i]->setIndex(static_cast<std::int64_t>(i));

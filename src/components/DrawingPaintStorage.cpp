@@ -77,6 +77,7 @@ void DrawingPaint::replaceLayers(Records& data) {
     return;
   }
   checkRecords(data);
+  endStroke();
 
   // The new layers are all built before any old one is given up: a failure half-way releases only
   // the new ones and the canvas keeps its painting.

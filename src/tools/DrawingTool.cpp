@@ -294,6 +294,8 @@ void AbstractDrawingTool::touchesBegan(const ui::TouchSet& touches, const ui::Ev
   touchCount_ = 0;
   auto& canvas = AppManager().requiredCurrentPaint("AbstractDrawingTool.touchesBegan");
   toolSurface()->touchInputData().reset();
+  strokePaint_ = canvas.weak_from_this();
+  strokeLayer_ = canvas.currentContent();
   toolViewer()->touchesBegan(touches, event);
   appendSamples(sampled, canvas);
   if (canvas.supportCommand()) {
@@ -318,21 +320,40 @@ void AbstractDrawingTool::touchesEnded(const ui::TouchSet& touches, const ui::Ev
   auto& canvas = AppManager().requiredCurrentPaint("AbstractDrawingTool.touchesEnded");
   touchesMoved(touches, event);
   toolViewer()->touchesEnded(touches, event);
-  // A hidden layer's view draws no frame, so a stroke on it is neither painted nor ended: nothing of
-  // it may wait, its samples to be painted with the next stroke, its step to keep the history from
-  // undoing. A stroke whose layer was hidden after its frames had painted it holds a window,
-  // though: it ends as every stroke does, its window going back and its step handed over.
+  // A hidden layer's view draws no frame, so no closing frame would end a stroke on it: it ends
+  // here, without the samples no frame painted. Nothing of it may wait, its samples or its path
+  // for the next stroke, its step to keep the history from undoing; what its frames painted before
+  // the layer was hidden (in the window, or written back by a rebuild) keeps its step.
   if (const auto layer = canvas.currentContent(); layer && layer->metalView()->isHidden()) {
     touchInputs_.clear();
-    if (toolSurface()->origin()) {
-      handleEnd(canvas);
-    } else if (canvas.supportCommand()) {
-      commandOperations_.reset();
-      command_.reset();
-    }
+    handleEnd(canvas);
     return;
   }
   canvas.redraw(DrawingMode::End);
+}
+
+void AbstractDrawingTool::endStrokeOffItsLayer(DrawingPaint& paint) {
+  const auto layer = strokeLayer_.lock();
+  if (layer && strokePaint_.lock().get() == &paint && paint.currentContent() != layer) endStrokeBeforeLayerChange(paint);
+}
+
+void AbstractDrawingTool::endStrokeBeforeLayerChange(DrawingPaint& paint) {
+  const auto layer = strokeLayer_.lock();
+  if (!layer || strokePaint_.lock().get() != &paint) return;
+  // The rest of the stroke's touches reach nobody: the stroke ends now, on its own layer.
+  layer->setIsDrawing(false);
+  if (paint.currentContent() == layer) {
+    handleEnd(paint);
+    return;
+  }
+  // Its layer left the selection unseen: nothing of the stroke may be written into another.
+  foundation::consoleLine(std::string(describe(toolType_)) + ": the stroke's layer is no longer current; the stroke is dropped");
+  touchInputs_.clear();
+  toolSurface()->setOrigin(std::nullopt);
+  commandOperations_.reset();
+  command_.reset();
+  strokeLayer_.reset();
+  toolSurface()->touchEnd();
 }
 
 void AbstractDrawingTool::interactiveDraw(DrawingPaint& paint, std::function<void()> completed) {
@@ -386,6 +407,8 @@ void AbstractDrawingTool::handleEnd(DrawingPaint& paint) {
     surface.encodeEnd(paint, *buffer);
     buffer->commit();
   }
+  // Each window recomposed the pixels it held whole; those along its sides are recomposed now.
+  if (const auto layer = paint.currentContent()) layer->recomposeAround(surface.picturedWindows());
   touchInputs_.clear();
   if (paint.supportCommand()) {
     if (command_ && !command_->data().empty()) paint.commandManager()->append(command_);
@@ -400,6 +423,7 @@ void AbstractDrawingTool::handleEnd(DrawingPaint& paint) {
   }
   if (autoClean_) clean();
   if (autoReset_) reset();
+  strokeLayer_.reset();
   surface.touchEnd();
 }
 

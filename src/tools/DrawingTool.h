@@ -38,6 +38,7 @@ class TouchSet;
 namespace tessivarium {
 
 class Command;
+class ArtworkTextures;
 class DrawingArtworkDrawingOperation;
 class DrawingPaint;
 class RawData;
@@ -223,10 +224,19 @@ class AbstractDrawingTool : public DrawingTool,
   void touchesBegan(const ui::TouchSet& touches, const ui::Event* event) override;
   void touchesMoved(const ui::TouchSet& touches, const ui::Event* event) override;
   void touchesEnded(const ui::TouchSet& touches, const ui::Event* event) override;
+  // Ends the stroke drawn on `paint`, if one is, before something changes its layers (the
+  // selection, the stack, a layer's visibility or paint): on its own layer as every stroke ends,
+  // its step handed over; or, when its layer is no longer the current one, dropped without writing
+  // anything. The stroke's further touches then reach nobody.
+  void endStrokeBeforeLayerChange(DrawingPaint& paint);
+  // The same for a stroke on `paint` whose layer is no longer the current one; nothing otherwise.
+  void endStrokeOffItsLayer(DrawingPaint& paint);
   // One frame of the current layer: encodes and shows the pending samples on one command buffer.
   // While the working textures cannot be made the samples stay pending and nothing is encoded.
   virtual void interactiveDraw(DrawingPaint& paint, std::function<void()> completed);
-  // The stroke end: writes the working window back and hands the record and the undo step over.
+  // The stroke end: writes the working window back, recomposes the picture along the sides of
+  // every window whose picture the stroke's steps recomposed, and hands the record and the undo
+  // step over.
   // Samples still pending when the working textures cannot be made are dropped, with a console
   // line.
   virtual void handleEnd(DrawingPaint& paint);
@@ -287,6 +297,9 @@ class AbstractDrawingTool : public DrawingTool,
   std::shared_ptr<Command> command_;
   std::shared_ptr<DrawingArtworkDrawingOperation> commandOperations_;
   TouchInputs touchInputs_;
+  // The canvas and the layer of the stroke under way, from touch-down to its end.
+  std::weak_ptr<DrawingPaint> strokePaint_;
+  std::weak_ptr<ArtworkTextures> strokeLayer_;
   bool isBusy_ = false;
   bool pendingUpdate_ = false;
 };

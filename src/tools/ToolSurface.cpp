@@ -310,6 +310,7 @@ void ToolSurface::touchEnd() {
   origin_.reset();
   lastTouchInput_.reset();
   holdsTrail_ = false;
+  picturedWindows_.clear();
   setOffset({0, 0, 0});
 }
 

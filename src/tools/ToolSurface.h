@@ -159,7 +159,7 @@ class ToolSurface {
   // carries the rest. Needs a current canvas and the main canvas.
   virtual void doReset(const TouchInputs& touchInputs);
   // Forgets the window at the end of a stroke: origin and lastTouchInput none, offset 0, no pass
-  // carrying the path on.
+  // carrying the path on, no window pictured.
   virtual void touchEnd();
   // Appends a sample to the carried list with a fixed spacing of 5.0; the last sample uploaded
   // stays as it was.
@@ -184,9 +184,9 @@ class ToolSurface {
   // Sets origin from offset, clamped into the layer, and copies the layer's window into the
   // working textures numbered 0.
   virtual void encodeLoads(ArtworkTextures& layer, gpu::CommandBuffer& buffer);
-  // Runs encoders, then refreshes the shown picture of the window.
+  // Runs encoders, then refreshes the shown picture of the window (noted in picturedWindows).
   virtual void encodeLoop(DrawingPaint& paint, gpu::CommandBuffer& buffer);
-  // Copies the working textures numbered 0 back into the current layer at origin and appends the
+  // Copies the working textures numbered 0 back into the current layer at origin, appends the
   // rectangle to the tool's undo step (on a canvas with undo). origin stays set.
   virtual void encodeSave(DrawingPaint& paint, gpu::CommandBuffer& buffer);
   // The stroke's end: for a tool whose passes hold a trail as they carry the path on from step to
@@ -204,6 +204,10 @@ class ToolSurface {
   // stroke's) on a command buffer of its own, commits it and forgets the window, so the stroke's
   // next step loads it again. Nothing without a window.
   void saveWindow();
+  // The windows whose picture the stroke's steps recomposed (the usual picture, not a debug
+  // view's), in layer cells: only the pixels each held whole, so those along their sides wait for
+  // the stroke's end.
+  const std::vector<graphics::Rect>& picturedWindows() const { return picturedWindows_; }
 
   // --- Binders: each binds at its slot with buffer offset 0 and does nothing else ------------
   // dtBuffer at BUFFER_DT.
@@ -276,6 +280,7 @@ class ToolSurface {
   std::shared_ptr<gpu::Buffer> pathStartBuffer_;  // see encodePathStart
   std::optional<std::array<float, 2>> pathStartAt_;  // its place, for isForwardDrawing
   bool holdsTrail_ = false;  // a pass of the stroke holds a trail (encodePathStart)
+  std::vector<graphics::Rect> picturedWindows_;
   ToolEncoders initEncoders_;
   ToolEncoders encoders_;
   ToolEncoders endEncoders_;

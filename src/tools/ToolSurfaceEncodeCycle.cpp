@@ -157,8 +157,13 @@ void ToolSurface::refreshPicture(DrawingPaint& paint, gpu::CommandBuffer& buffer
     return;
   }
   const gpu::Origin at = requiredOrigin(origin_, "encodeLoop");
-  CoreImageUtil::render(paint, currentLayer(paint, "encodeLoop").paintingTexture(), buffer.shared_from_this(),
-                        static_cast<double>(at.x), static_cast<double>(at.y));
+  ArtworkTextures& layer = currentLayer(paint, "encodeLoop");
+  CoreImageUtil::render(paint, layer.paintingTexture(), buffer.shared_from_this(), static_cast<double>(at.x),
+                        static_cast<double>(at.y));
+  const gpu::Size size = windowSize(layer);
+  const graphics::Rect window(static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(size.width),
+                              static_cast<double>(size.height));
+  if (picturedWindows_.empty() || !(picturedWindows_.back() == window)) picturedWindows_.push_back(window);
 }
 
 // The whole layer's height picture, shaded, then the window's rendering on top of it.

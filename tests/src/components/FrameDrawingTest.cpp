@@ -225,8 +225,9 @@ TEST_F(FrameDrawing, ARefreshWithoutADrawableTriesAgainAtTheNextFrame) {
 }
 
 // In the usual state only the current layer's view has its delegate, so the tool's stroke end runs
-// once; after cleanAllLayers() every layer's view has one and it runs for each.
-TEST_F(FrameDrawing, AStrokeEndRunsOncePerLayerViewThatDrawsAndOneNormalFramePausesTheView) {
+// once; after cleanAllLayers() every layer's view has one and it runs for each. The current
+// layer's next frame shows the picture the stroke's end left, and pauses its view.
+TEST_F(FrameDrawing, AStrokeEndRunsOncePerLayerViewThatDrawsAndOneRefreshFramePausesTheView) {
   for (const bool everyView : {false, true}) {
     auto paint = makePaint(64, 48, 1.0, 3);
     start(*paint);
@@ -241,13 +242,16 @@ TEST_F(FrameDrawing, AStrokeEndRunsOncePerLayerViewThatDrawsAndOneNormalFramePau
     // no samples to draw.
     EXPECT_EQ(tool->calls, everyView ? (Journal{"updateChange", "handleEnd", "handleEnd", "interactiveDraw 0", "handleEnd"})
                                      : (Journal{"updateChange", "interactiveDraw 2", "handleEnd"}));
-    EXPECT_EQ(current.drawingMode(), DrawingMode::Normal);
+    EXPECT_EQ(current.drawingMode(), DrawingMode::Refresh);
     EXPECT_FALSE(current.metalView()->isPaused()) << "one more frame";
     EXPECT_EQ(paint->layers()[0]->drawingMode(), everyView ? DrawingMode::Normal : DrawingMode::End);
 
     tool->calls.clear();
+    const auto presented = current.metalView()->presentedCount();
     EXPECT_EQ(displayFrame(), everyView ? 3u : 1u);
-    EXPECT_EQ(tool->calls, Journal{"interactiveDraw 0"});
+    EXPECT_EQ(tool->calls, Journal{});
+    EXPECT_EQ(current.metalView()->presentedCount(), presented + 1);
+    EXPECT_EQ(current.drawingMode(), DrawingMode::Normal);
     EXPECT_TRUE(current.metalView()->isPaused());
     EXPECT_EQ(displayFrame(), 0u);
   }

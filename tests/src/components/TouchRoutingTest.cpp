@@ -171,7 +171,8 @@ TEST_F(TouchRouting, CleaningThePaintEmptiesTheHistoryWhereThereIsOneAndEveryLay
 }
 
 // One stroke through the frame source: the first frame rebuilds the new layer's picture, each
-// later frame draws what the touches brought, the end's frames finish the stroke and pause.
+// later frame draws what the touches brought, the end's frames finish the stroke, show the picture
+// its end left and pause.
 TEST_F(TouchRouting, AStrokeDrivenFrameByFrameReachesTheToolInOrderAndEndsPaused) {
   framestest::start(*paint);
   ASSERT_EQ(framestest::framesUntilIdle(), 0);
@@ -187,9 +188,9 @@ TEST_F(TouchRouting, AStrokeDrivenFrameByFrameReachesTheToolInOrderAndEndsPaused
 
   EXPECT_EQ(tool->calls, (Journal{"handleEnabled", "touchesBegan", "interactiveDraw 1", "touchesMoved",
                                   "interactiveDraw 1", "touchesEnded", "touchesMoved", "updateChange",
-                                  "interactiveDraw 1", "handleEnd", "interactiveDraw 0"}));
+                                  "interactiveDraw 1", "handleEnd"}));
   EXPECT_EQ(tool->loadingSurface()->loads.size(), 1u) << "one rebuild of a 64 x 48 layer";
-  EXPECT_EQ(layer.metalView()->presentedCount(), 4);
+  EXPECT_EQ(layer.metalView()->presentedCount(), 5) << "the picture the stroke's end left is shown";
   EXPECT_EQ(layer.drawingMode(), DrawingMode::Normal);
   EXPECT_TRUE(layer.metalView()->isPaused());
   EXPECT_TRUE(tool->touchInputs().empty());

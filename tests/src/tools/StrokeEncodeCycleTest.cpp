@@ -371,7 +371,8 @@ TEST_F(StrokeEncodeCycle, BindersPutEachBufferAndWorkingTextureAtItsSlot) {
 }
 
 // A step's path starts from the last sample painted, in the cells of the step's window: after the
-// window moves as after a step in the same place, whatever was queued since; a new stroke has none.
+// window moves as after a step in the same place, whatever was queued since; a step that takes no
+// sample and a new stroke have none.
 TEST_F(StrokeEncodeCycle, APathStartsFromTheLastSamplePaintedAndAStrokeFromNone) {
   gpu::registerKernel(kBinderKernel, [](const gpu::Dispatch&) {});
   BindingPass pass;
@@ -396,6 +397,8 @@ TEST_F(StrokeEncodeCycle, APathStartsFromTheLastSamplePaintedAndAStrokeFromNone)
   EXPECT_EQ(boundStart(), inWindow(310.5f, 322.25f, 0.5f));
   surface().reset({at(704.5, 602.25, 0.7f)});
   EXPECT_EQ(boundStart(), inWindow(702.5f, 601.25f, 0.8f));
+  surface().reset({});
+  EXPECT_EQ(boundStart(), std::nullopt) << "a step that takes no sample";
   surface().touchEnd();
   surface().reset({at(400.5, 300.25)});
   EXPECT_EQ(boundStart(), std::nullopt) << "the stroke ended";

@@ -917,5 +917,95 @@ std::vector<std::size_t> everyToolButTheRoller() {
 INSTANTIATE_TEST_SUITE_P(EveryTool, ToolDirection, ::testing::ValuesIn(everyToolButTheRoller()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) { return allTools()[info.param].name; });
 
+// --- The picture a stroke leaves -------------------------------------------------------------------
+
+// The bytes a layer's view showed last.
+Bytes shownPicture(ArtworkTextures& layer) {
+  const auto& shown = layer.metalView()->lastPresentedTexture();
+  return shown ? TextureUtil::toRawData(*shown) : Bytes{};
+}
+
+struct ToolAtScale {
+  std::size_t tool;
+  double scale;
+};
+
+class ToolPicture : public ::testing::TestWithParam<ToolAtScale> {};
+
+// What a stroke's end changes (its closing step levels the trail its last step held back) is in
+// the picture shown, as a redraw of the whole layer composes it: every tool, through wet ridges,
+// the same layer cells at 1 and 2 cells a point.
+TEST_P(ToolPicture, ThePictureAfterAStrokeIsThePictureRedrawn) {
+  const ToolAtScale c = GetParam();
+  testsupport::ConsoleCapture console;
+  DEBUG_DAE_KNIFE = KnifeDebugMode::None;  // the head's heights shown in the picture are the debug view's
+  const auto tool = allTools()[c.tool].get();
+  // A stroke of `frames` (in cells) on a canvas of `width` x `height` cells, through the wet ridges or on a
+  // bare layer; the pixels its picture shows unlike the layer's picture redrawn.
+  const auto picturedApart = [&](std::size_t width, std::size_t height, bool ridged, const std::vector<std::vector<graphics::Point>>& frames) {
+    const auto canvas = std::make_shared<DrawingPaint>(
+        MainPaintId, testsupport::flatArtwork(static_cast<std::int64_t>(width / c.scale), static_cast<std::int64_t>(height / c.scale), c.scale));
+    AppManager().setCanvas(canvas);
+    AppManager().setCurrentPaint(canvas);
+    tool->loads();
+    AppManager().setCurrentTool(tool);
+    canvas->setShadingImage(imaging::Image::fromTexture(AppManager().makeTexture(4, 4)));
+    runFrames();
+    if (tool->canFillColor()) tool->fillColor(graphics::Color::fromRGBA(0.76, 0.56, 0.82, 1.0));
+    auto& layer = *canvas->currentContent();
+    if (ridged) layPaint(layer);
+    canvas->redraw(DrawingMode::Recreated);
+    runFrames();
+    const auto finger = testsupport::stylusTouch(0, 0);
+    for (std::size_t frame = 0; frame <= frames.size(); ++frame) {
+      std::vector<std::shared_ptr<ui::Touch>> batch;
+      if (frame < frames.size()) {
+        for (const auto& at : frames[frame]) batch.push_back(testsupport::stylusTouch(at.x / c.scale, at.y / c.scale));
+      }
+      ui::Event event;
+      event.setCoalescedTouches(finger, batch);
+      const auto phase = frame == 0 ? &DrawingPaint::touchesBegan : frame == frames.size() ? &DrawingPaint::touchesEnded
+                                                                                         : &DrawingPaint::touchesMoved;
+      (canvas.get()->*phase)(ui::TouchSet{finger}, &event);
+      ui::FrameSource::main().displayFrame();
+    }
+    // Put down, as a host does to take the canvas's picture: the dryer and the wetter show a
+    // picture of their own while they are up.
+    tool->setEnabled(false);
+    runFrames();
+    const Bytes shown = shownPicture(layer);
+    canvas->redraw(DrawingMode::Recreated);
+    runFrames();
+    const Bytes redrawn = shownPicture(layer);
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i + 4 <= shown.size(); i += 4) {
+      apart += !std::equal(shown.begin() + static_cast<std::ptrdiff_t>(i), shown.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                           redrawn.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    tool->setEnabled(true);
+    AppManager().cleanResources();
+    return shown.empty() ? std::size_t{1} : apart;
+  };
+  // Its closing step after the last frame was shown.
+  std::vector<std::vector<graphics::Point>> frames(10);
+  for (std::size_t i = 0; i < 40; ++i) frames[i / 4].push_back({40 + 300 * i / 39.0, 94 + 12 * i / 39.0});
+  EXPECT_EQ(picturedApart(kWidth, kHeight, true, frames), 0u) << "through wet ridges";
+  // Quick, upwards, all in one frame: a later window ends at its lower side where an earlier one
+  // has painted the paint its head leaves there.
+  EXPECT_EQ(picturedApart(514, 512, false, {{{283.884, 438.6}, {190.12, 286}, {189.14, 280.08}}}), 0u) << "up across a window's side";
+}
+
+std::vector<ToolAtScale> everyToolAtBothScales() {
+  std::vector<ToolAtScale> out;
+  for (std::size_t t = 0; t < allTools().size(); ++t)
+    for (const double scale : {1.0, 2.0}) out.push_back({t, scale});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, ToolPicture, ::testing::ValuesIn(everyToolAtBothScales()),
+                         [](const ::testing::TestParamInfo<ToolAtScale>& info) {
+                           return std::string(allTools()[info.param.tool].name) + (info.param.scale == 1.0 ? "_Scale1" : "_Scale2");
+                         });
+
 }  // namespace
 }  // namespace tessivarium

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "ConsoleCapture.h"
 #include "FakeTool.h"
 #include "StrokeTouches.h"
 #include "TestCanvas.h"
@@ -16,6 +19,11 @@
 #include "commands/CommandManager.h"
 #include "commands/DrawingArtworkDrawingOperation.h"
 #include "gpu/Texture.h"
+#include "graphics/Color.h"
+#include "tools/ToolModel.h"
+#include "tools/ToolViewer.h"
+#include "utils/KernelInterface.h"
+#include "components/ArtworkTextures.h"
 #include "tools/ApplicationManager.h"
 #include "tools/DebugSwitches.h"
 #include "tools/DrawingTool.h"
@@ -181,5 +189,196 @@ TEST_F(ToolStrokeUndo, AStrokeWhoseLayerIsHiddenMidwayEndsWithTheStepOfWhatItPai
   ASSERT_TRUE(canvas->commandManager()->redo());
   EXPECT_EQ(layerBytes(), ended);
 }
+
+// --- A stroke whose layers change while it is drawn ---------------------------------------------
+
+// What happens to the canvas (two layers, the front one current, both painted) while a stroke is
+// on it, and after the stroke's touch-up.
+struct MidStrokeEvent {
+  const char* name;
+  std::function<void(DrawingPaint&)> during;
+  std::function<void(DrawingPaint&)> after = [](DrawingPaint&) {};
+  bool refusedWhileDrawing = false;  // then a stroke ended before it leaves it out
+};
+
+void settle() {
+  for (int frame = 0; frame < 64 && ui::FrameSource::main().displayFrame() > 0; ++frame) {
+  }
+}
+
+// A picture rebuild of every layer, as after any change of the stack.
+void rebuild(DrawingPaint& canvas) {
+  canvas.updateLayers();
+  ui::FrameSource::main().displayFrame();
+}
+
+const std::vector<MidStrokeEvent>& midStrokeEvents() {
+  static const std::vector<MidStrokeEvent> events = {
+      {"Rebuilt", rebuild},
+      {"Hidden", [](DrawingPaint& c) { c.layerHidden(c.currentLayer(), true); },
+       [](DrawingPaint& c) { c.layerHidden(c.layers()[1], false); }},
+      {"HiddenAfterARebuild",
+       [](DrawingPaint& c) {
+         rebuild(c);
+         c.layerHidden(c.currentLayer(), true);
+       },
+       [](DrawingPaint& c) { c.layerHidden(c.layers()[1], false); }},
+      {"HiddenUnrecordedAfterARebuild",
+       [](DrawingPaint& c) {
+         rebuild(c);
+         c.doLayerHidden(c.currentLayer(), true);
+       },
+       [](DrawingPaint& c) { c.doLayerHidden(c.layers()[1], false); }},
+      {"AnotherShown", [](DrawingPaint& c) { c.layerHidden(c.layers()[0], false); }},
+      {"AnotherSelected",
+       [](DrawingPaint& c) {
+         c.setLayerIndex(0);
+         c.updateLayers();
+       },
+       [](DrawingPaint& c) { c.layerHidden(c.layers()[1], false); }},
+      {"AnotherSelectedByGoingDown", [](DrawingPaint& c) { c.layerGoDown(); }},
+      {"Moved", [](DrawingPaint& c) { c.layerMoveUp(c.currentLayer()); }},
+      {"Merged", [](DrawingPaint& c) { c.layerMerge(c.getLayers()); }},
+      {"Deleted", [](DrawingPaint& c) { c.layerDelete(c.currentLayer()); }},
+      {"AnotherStepUndone", [](DrawingPaint& c) { c.commandManager()->undo(); }, [](DrawingPaint&) {}, true},
+  };
+  return events;
+}
+
+struct MidStrokeCase {
+  ToolType tool;
+  std::size_t event;
+};
+
+using LayerBytes = std::vector<std::vector<std::uint8_t>>;
+
+// Every layer's grid, wet and dry bytes, in stack order.
+LayerBytes allLayers(DrawingPaint& canvas) {
+  LayerBytes all;
+  for (const auto& layer : canvas.layers()) {
+    all.emplace_back();
+    for (const auto& texture : {layer->gridTexture(), layer->wetTexture(), layer->dryTexture()}) {
+      const auto bytes = TextureUtil::toRawData(*texture);
+      all.back().insert(all.back().end(), bytes.begin(), bytes.end());
+    }
+  }
+  return all;
+}
+
+// The canvas and its history at the three moments a stroke's leftovers would show.
+struct Moments {
+  LayerBytes ended, afterALaterStroke, allUndone;
+  std::size_t steps = 0, stepsAfterALaterStroke = 0;
+  bool operator==(const Moments&) const = default;
+};
+
+enum class Stroke { EventMidway, EndedBeforeTheEvent, None };
+
+class MidStroke : public ::testing::TestWithParam<MidStrokeCase> {
+ protected:
+  Moments run(Stroke stroke) {
+    testsupport::ConsoleCapture console;
+    DEBUG_DAE_KNIFE = KnifeDebugMode::None;
+    const auto canvas = std::make_shared<DrawingPaint>(MainPaintId, testsupport::flatArtwork(240, 160));
+    AppManager().setCanvas(canvas);
+    AppManager().setCurrentPaint(canvas);
+    std::shared_ptr<AbstractDrawingTool> tool;
+    for (const auto& each : AppManager().tools()) {
+      if (each->toolType() == GetParam().tool) tool = std::dynamic_pointer_cast<AbstractDrawingTool>(each);
+    }
+    tool->loads();
+    AppManager().setCurrentTool(tool);
+    canvas->setShadingImage(imaging::Image::fromTexture(AppManager().makeTexture(4, 4)));
+    settle();
+    if (const auto& model = tool->toolViewer()->toolModel()) model->clean();
+    if (tool->canFillColor()) tool->fillColor(graphics::Color::fromRGBA(0.12, 0.31, 0.63, 1.0));
+    // A recorded layer in front, current, and wet paint on both layers across the strokes' paths.
+    canvas->layerCreate();
+    for (std::size_t l = 0; l < 2; ++l) {
+      const auto& layer = canvas->layers()[l];
+      auto grid = TextureUtil::toRawData(*layer->gridTexture()), wet = TextureUtil::toRawData(*layer->wetTexture());
+      for (std::size_t y = 30; y < 130; ++y)
+        for (std::size_t x = 10; x < 230; ++x) {
+          const std::size_t at = (y * 240 + x) * 4;
+          wet[at] = l ? 200 : 30, wet[at + 1] = 70, wet[at + 2] = l ? 40 : 190, wet[at + 3] = (x / 5 + y / 7) % 2 ? 60 : 25;
+          grid[at] = 128, grid[at + 3] = TOOL_FLUID;
+        }
+      TextureUtil::loadRawData(layer->gridTexture(), grid, 240, 160, 1);
+      TextureUtil::loadRawData(layer->wetTexture(), wet, 240, 160, 1);
+    }
+    settle();
+    const MidStrokeEvent& event = midStrokeEvents()[GetParam().event];
+    // A touch-up brings no sample, so that a stroke ended before the change paints what one the
+    // change ends paints.
+    const auto send = [&](auto phase, double x, double y) {
+      ui::Event e;
+      std::vector<std::shared_ptr<ui::Touch>> samples;
+      if (phase != &DrawingPaint::touchesEnded) samples.push_back(testsupport::stylusTouch(x, y));
+      e.setCoalescedTouches(finger, samples);
+      ((*canvas).*phase)(ui::TouchSet{finger}, &e);
+      ui::FrameSource::main().displayFrame();
+    };
+    if (stroke != Stroke::None) {
+      send(&DrawingPaint::touchesBegan, 40, 60);
+      for (int i = 1; i < 16; ++i) send(&DrawingPaint::touchesMoved, 40 + 5 * i, 60 + i);
+      if (stroke == Stroke::EventMidway) event.during(*canvas);
+      send(&DrawingPaint::touchesEnded, 125, 76);
+      settle();
+    }
+    if (stroke == Stroke::None || (stroke == Stroke::EndedBeforeTheEvent && !event.refusedWhileDrawing)) {
+      event.during(*canvas);
+    }
+    settle();
+    event.after(*canvas);
+    settle();
+    Moments moments;
+    const auto& history = canvas->commandManager()->operationPool();
+    moments.ended = allLayers(*canvas);
+    moments.steps = history.operations().size();
+    send(&DrawingPaint::touchesBegan, 60, 110);
+    for (int i = 1; i < 16; ++i) send(&DrawingPaint::touchesMoved, 60 + 9 * i, 110);
+    send(&DrawingPaint::touchesEnded, 200, 110);
+    settle();
+    moments.afterALaterStroke = allLayers(*canvas);
+    moments.stepsAfterALaterStroke = history.operations().size();
+    for (int step = 0; step < 8 && canvas->commandManager()->undo(); ++step) settle();
+    settle();
+    moments.allUndone = allLayers(*canvas);
+    AppManager().cleanResources();
+    return moments;
+  }
+
+  std::shared_ptr<ui::Touch> finger = testsupport::stylusTouch(0, 0);
+};
+
+// A stroke ends cleanly whatever happens to its layers while it is drawn (its layer rebuilt,
+// hidden, another shown or selected, its layer moved, merged or deleted, another step undone):
+// the canvas is as with the stroke ended just before the change, or as without the stroke, at its
+// end, after a later stroke and once everything is undone; nothing of it waits to be painted with
+// a later stroke or into another layer.
+TEST_P(MidStroke, AStrokeEndsCleanlyWhateverHappensToItsLayers) {
+  const Moments midway = run(Stroke::EventMidway);
+  const Moments ended = run(Stroke::EndedBeforeTheEvent);
+  const Moments without = run(Stroke::None);
+  ASSERT_FALSE(ended == without) << "the stroke painted";
+  const Moments& like = midway.ended == without.ended && midway.steps == without.steps ? without : ended;
+  EXPECT_EQ(midway.steps, like.steps);
+  EXPECT_EQ(midway.stepsAfterALaterStroke, like.stepsAfterALaterStroke);
+  EXPECT_TRUE(midway.ended == like.ended) << "at the stroke's end";
+  EXPECT_TRUE(midway.afterALaterStroke == like.afterALaterStroke) << "after a later stroke";
+  EXPECT_TRUE(midway.allUndone == like.allUndone) << "all undone";
+}
+
+std::vector<MidStrokeCase> midStrokeCases() {
+  std::vector<MidStrokeCase> cases;
+  for (const ToolType tool : {ToolType::flatBrush, ToolType::knife2, ToolType::tube, ToolType::fluffyMop})
+    for (std::size_t e = 0; e < midStrokeEvents().size(); ++e) cases.push_back({tool, e});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FourFamilies, MidStroke, ::testing::ValuesIn(midStrokeCases()),
+                         [](const ::testing::TestParamInfo<MidStrokeCase>& info) {
+                           return std::string(describe(info.param.tool)) + "_" + midStrokeEvents()[info.param.event].name;
+                         });
 
 }  // namespace

@@ -51,9 +51,13 @@ TEST_F(TubeStroke, ATubeStrokeLaysItsColourWithReliefReplaysToTheSameBytesAndUnd
     EXPECT_GT(dryAt(x, y, 3), 10);
   }
   EXPECT_EQ(dryAt(20, 150, 3), 0);
-  // The last window (at the layer's corner) composed a height that stands higher on the path.
-  const auto height = TextureUtil::toRawData(*AppManager().surfaceTextures().renderingTexture());
-  EXPECT_GT(height[(80 * 256 + 131) * 4], height[(150 * 256 + 20) * 4]);
+  // The picture shows the paint on the path and the bare canvas far from it.
+  const auto picture = TextureUtil::toRawData(*layer().paintingTexture());
+  const auto pixelAt = [&](std::size_t x, std::size_t y) {
+    return std::vector<std::uint8_t>(picture.begin() + static_cast<std::ptrdiff_t>((y * 300 + x) * 4),
+                                     picture.begin() + static_cast<std::ptrdiff_t>((y * 300 + x) * 4 + 4));
+  };
+  EXPECT_NE(pixelAt(131, 80), pixelAt(20, 150));
   const auto& step = AppManager().tube()->command();
   ASSERT_TRUE(step);
   std::size_t recorded = 0;
