@@ -1,5 +1,7 @@
 #include "commands/RegionClustering.h"
 
+#include <algorithm>
+
 #include "foundation/Clock.h"
 #include "foundation/Fatal.h"
 
@@ -42,8 +44,14 @@ RegionClustering::RegionClustering(std::vector<graphics::Rect> rects, Snapshot s
 }
 
 bool RegionClustering::snapshot(const graphics::Rect& rect) {
-  if (!snapshot_(rect)) refused_ = true;
-  return !refused_;
+  if (refused_) return false;
+  if (std::find(taken_.begin(), taken_.end(), rect) != taken_.end()) return true;
+  if (!snapshot_(rect)) {
+    refused_ = true;
+    return false;
+  }
+  taken_.push_back(rect);
+  return true;
 }
 
 bool RegionClustering::run() {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <functional>
 #include <random>
 #include <string>
@@ -41,6 +43,32 @@ TEST(StrokeHistory, TwoStrokesThenOneUndoLeaveTheFirstStrokesResult) {
   EXPECT_EQ(paint.layerBytes(), first) << "the second stroke's step holds the layer as the first left it";
   ASSERT_TRUE(paint.undo());
   EXPECT_EQ(paint.layerBytes(), untouched);
+}
+
+// A knife stroke one sample a frame writes back a window a frame, all of them overlapping: its
+// step keeps one snapshot of their bounds, so under the device's default texture limit ten such
+// strokes on a circle all undo.
+TEST(StrokeHistory, TenCurvedKnifeStrokesAllUndoUnderTheDefaultLimit) {
+  testsupport::ConsoleCapture console;
+  testsupport::StrokeCanvas paint(400, 400);
+  ASSERT_EQ(AppManager().limitedHeap(), 300);
+  paint.use(std::make_shared<Knife2Tool>());
+  paint.layWet(120, 120, 280, 280, {200, 60, 30, 40});
+  std::vector<testsupport::StrokeCanvas::Bytes> states{paint.layerBytes()};
+  std::vector<graphics::Point> circle;
+  for (int i = 0; i < 60; ++i) {
+    const double a = 2 * std::numbers::pi * i / 59;
+    circle.push_back({200 + 50 * std::cos(a), 200 + 50 * std::sin(a)});
+  }
+  for (int stroke = 0; stroke < 10; ++stroke) {
+    paint.drag(circle, 1.0, 1);
+    states.push_back(paint.layerBytes());
+  }
+  EXPECT_EQ(paint.canvas->commandManager()->stepsGivenUp(), 0);
+  for (int stroke = 9; stroke >= 0; --stroke) {
+    ASSERT_TRUE(paint.undo()) << stroke;
+    EXPECT_TRUE(paint.layerBytes() == states[static_cast<std::size_t>(stroke)]) << stroke;
+  }
 }
 
 // One layer as a run sees it: which layer, whether hidden, and its grid, wet and dry bytes hashed.
