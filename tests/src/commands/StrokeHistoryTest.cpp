@@ -15,6 +15,7 @@
 
 #include "ConsoleCapture.h"
 #include "Globals.h"
+#include "Sanitized.h"
 #include "StrokeCanvas.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
@@ -280,23 +281,26 @@ class SeededStrokeRun {
 };
 
 // Each seed once with every stroke and once without those on hidden layers: the canvas after every
-// operation is the same.
+// operation is the same. Under the sanitizers, where a run of 160 operations takes minutes, each
+// seed plays the first 48 of them (with more than one hidden stroke and two undos checked); the
+// release build plays them all.
 class StrokeHistoryRuns : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(StrokeHistoryRuns, ChangeOnlyWhatTheirStepsTakeBackAndAHiddenStrokeNothing) {
+  constexpr int kOperations = testsupport::kSanitized ? 48 : 160;
   testsupport::ConsoleCapture console;
   std::vector<std::size_t> painted, skipped;
   {
     SeededStrokeRun run(GetParam(), true);
-    painted = run.run(160);
+    painted = run.run(kOperations);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_GT(run.hiddenStrokes(), 5);
-    EXPECT_GT(run.checkedUndos(), 10);
+    EXPECT_GT(run.hiddenStrokes(), testsupport::kSanitized ? 1 : 5);
+    EXPECT_GT(run.checkedUndos(), testsupport::kSanitized ? 2 : 10);
   }
   testsupport::resetGlobals();
   {
     SeededStrokeRun run(GetParam(), false);
-    skipped = run.run(160);
+    skipped = run.run(kOperations);
   }
   ASSERT_EQ(painted.size(), skipped.size());
   for (std::size_t i = 0; i < painted.size(); ++i) {
