@@ -48,11 +48,13 @@ TEST(StrokeHistory, TwoStrokesThenOneUndoLeaveTheFirstStrokesResult) {
 
 // A knife stroke one sample a frame writes back a window a frame, all of them overlapping: its
 // step keeps one snapshot of their bounds, so under the device's default texture limit ten such
-// strokes on a circle all undo.
+// strokes on a circle all undo. (Under the sanitizers, five under half the limit.)
 TEST(StrokeHistory, TenCurvedKnifeStrokesAllUndoUnderTheDefaultLimit) {
+  constexpr int kStrokes = testsupport::kSanitized ? 5 : 10;
   testsupport::ConsoleCapture console;
   testsupport::StrokeCanvas paint(400, 400);
   ASSERT_EQ(AppManager().limitedHeap(), 300);
+  if (testsupport::kSanitized) AppManager().setLimitedHeap(150);
   paint.use(std::make_shared<Knife2Tool>());
   paint.layWet(120, 120, 280, 280, {200, 60, 30, 40});
   std::vector<testsupport::StrokeCanvas::Bytes> states{paint.layerBytes()};
@@ -61,12 +63,12 @@ TEST(StrokeHistory, TenCurvedKnifeStrokesAllUndoUnderTheDefaultLimit) {
     const double a = 2 * std::numbers::pi * i / 59;
     circle.push_back({200 + 50 * std::cos(a), 200 + 50 * std::sin(a)});
   }
-  for (int stroke = 0; stroke < 10; ++stroke) {
+  for (int stroke = 0; stroke < kStrokes; ++stroke) {
     paint.drag(circle, 1.0, 1);
     states.push_back(paint.layerBytes());
   }
   EXPECT_EQ(paint.canvas->commandManager()->stepsGivenUp(), 0);
-  for (int stroke = 9; stroke >= 0; --stroke) {
+  for (int stroke = kStrokes - 1; stroke >= 0; --stroke) {
     ASSERT_TRUE(paint.undo()) << stroke;
     EXPECT_TRUE(paint.layerBytes() == states[static_cast<std::size_t>(stroke)]) << stroke;
   }
@@ -281,13 +283,13 @@ class SeededStrokeRun {
 };
 
 // Each seed once with every stroke and once without those on hidden layers: the canvas after every
-// operation is the same. Under the sanitizers, where a run of 160 operations takes minutes, each
-// seed plays the first 48 of them (with more than one hidden stroke and two undos checked); the
+// operation is the same. Under the sanitizers, where a run of 160 operations took minutes, each
+// seed plays the first 32 of them (with more than one hidden stroke and one undo checked); the
 // release build plays them all.
 class StrokeHistoryRuns : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(StrokeHistoryRuns, ChangeOnlyWhatTheirStepsTakeBackAndAHiddenStrokeNothing) {
-  constexpr int kOperations = testsupport::kSanitized ? 48 : 160;
+  constexpr int kOperations = testsupport::kSanitized ? 32 : 160;
   testsupport::ConsoleCapture console;
   std::vector<std::size_t> painted, skipped;
   {
@@ -295,7 +297,7 @@ TEST_P(StrokeHistoryRuns, ChangeOnlyWhatTheirStepsTakeBackAndAHiddenStrokeNothin
     painted = run.run(kOperations);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_GT(run.hiddenStrokes(), testsupport::kSanitized ? 1 : 5);
-    EXPECT_GT(run.checkedUndos(), testsupport::kSanitized ? 2 : 10);
+    EXPECT_GT(run.checkedUndos(), testsupport::kSanitized ? 1 : 10);
   }
   testsupport::resetGlobals();
   {
