@@ -65,7 +65,7 @@ class CommandManager {
   // history gives way to a layer as it does to its own snapshots, since the canvas's layers matter
   // more than taking back its oldest changes; but nothing goes when not all it could give up makes
   // the room. The undone steps count as room and stay: the step that makes the layer discards them
-  // first (releaseUndone).
+  // once the layer is made (releaseUndone), and one the device refuses keeps them.
   bool makeRoomFor(std::int64_t bytes) { return operationPool_.makeRoomFor(bytes); }
   // Discards the undone steps, newest first, as recording a step does.
   void releaseUndone() { operationPool_.releaseLaters(); }

@@ -95,9 +95,6 @@ void LayerCreateOperation::redo() {
   if (createdLayer_) {
     putBackLayer(createdLayer_);
   } else {
-    // Recording the step discards the undone steps; they go before the layer is made, since the
-    // room the history made for it counts on their memory.
-    if (paint.supportCommand()) paint.commandManager()->releaseUndone();
     try {
       paint.doLayerCreate();
       createdLayer_ = paint.currentLayer();
@@ -106,6 +103,10 @@ void LayerCreateOperation::redo() {
       failed_ = true;
       return;
     }
+    // Recording the step discards the undone steps; the room the history made for the layer counts
+    // on their memory, which goes right after the layer is there. Only then: a layer the device
+    // refuses changes nothing, and they can still be redone.
+    if (paint.supportCommand()) paint.commandManager()->releaseUndone();
   }
   setLayerIndex(createdLayer_->index());
 }

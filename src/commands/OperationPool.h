@@ -78,8 +78,8 @@ class OperationPool {
                                               const std::shared_ptr<gpu::TextureDescriptor>& descriptor);
   // Makes room for `bytes` more of texture memory (a new layer's), and whether they fit the limit.
   // First come the undone steps (not from within a redo, which keeps them): they count as room but
-  // stay, since the step that makes the layer discards them before it makes it, as recording it
-  // would, and a step that makes no layer after all keeps them. Then the rebuilds' spare working
+  // stay, since the step that makes the layer discards them once it has made it, as recording it
+  // would, and a step that makes no layer after all (or one the device refuses) keeps them. Then the rebuilds' spare working
   // sets, then the oldest steps, one at a time, only as many as the bytes need. Whether all of that
   // makes the room is worked out first: when it does not, nothing is given up, every step stays
   // undoable, and the answer is false.

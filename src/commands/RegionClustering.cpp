@@ -1,5 +1,7 @@
 #include "commands/RegionClustering.h"
 
+#include <algorithm>
+
 #include "foundation/Clock.h"
 #include "foundation/Fatal.h"
 
@@ -42,8 +44,14 @@ RegionClustering::RegionClustering(std::vector<graphics::Rect> rects, Snapshot s
 }
 
 bool RegionClustering::snapshot(const graphics::Rect& rect) {
-  if (!snapshot_(rect)) refused_ = true;
-  return !refused_;
+  if (refused_) return false;
+  if (std::find(taken_.begin(), taken_.end(), rect) != taken_.end()) return true;
+  if (!snapshot_(rect)) {
+    refused_ = true;
+    return false;
+  }
+  taken_.push_back(rect);
+  return true;
 }
 
 bool RegionClustering::run() {
@@ -98,6 +106,13 @@ std::vector<RegionClustering::Group> RegionClustering::findGroups(std::size_t si
   // Flags set here do not exclude later lists: mutual neighbours give one cluster each.
   for (std::size_t i = 0; i < n; ++i) {
     if (neighbours[i].size() != longest) continue;
+    // Rectangles that all overlap one another have the same list: its group is worked out once.
+    const auto same = std::find_if(groups.begin(), groups.end(),
+                                   [&](const Group& made) { return made.members == neighbours[i]; });
+    if (same != groups.end()) {
+      groups.push_back(*same);
+      continue;
+    }
     Group group;
     group.members = std::move(neighbours[i]);
     group.bounds = rects_[group.members.front()];

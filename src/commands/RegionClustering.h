@@ -21,7 +21,9 @@
 // are exact.)
 //
 // Overlapping rectangles that all intersect one another give one identical cluster per member,
-// and so as many identical snapshots: the grouping keeps them (their memory is counted).
+// and a pair is found once from each of its members. Identical snapshots would hold identical
+// texels, so each distinct rectangle is handed to the snapshot function once: a knife stroke's
+// hundred and fifty windows, all overlapping, make one snapshot instead of a hundred and fifty.
 
 #include <cstddef>
 #include <functional>
@@ -42,7 +44,8 @@ class RegionClustering {
   // The most rectangles that are grouped.
   static constexpr std::size_t kMaxGroupedRects = 200;
 
-  // Snapshots every rectangle; false as soon as a snapshot is refused.
+  // Snapshots every group and leftover, each distinct rectangle once; false as soon as a snapshot
+  // is refused.
   bool run();
   // The seconds run() took: after grouping, those of the clusters, the pairs, the leftovers and
   // the whole; without grouping, the whole alone.
@@ -83,6 +86,7 @@ class RegionClustering {
   std::vector<double> areas_;
   std::vector<char> meets_;     // n x n: whether the pair intersects
   std::vector<double> common_;  // n x n: the area of the pair's intersection
+  std::vector<graphics::Rect> taken_;  // the rectangles snapshotted so far
   bool refused_ = false;
   std::vector<double> intervals_;
 };

@@ -225,6 +225,10 @@ void ToolSurface::doReset(const TouchInputs& touchInputs) {
       points.reserve(taken);
       for (std::size_t i = 0; i < taken; ++i) points.push_back(batch[i]->location());
       placeWindow(points, batch.front()->azimuthAngle(), paint);
+      // A new window at the corner already loaded is that window: written back and loaded again it
+      // would change no byte, only cost the copies and one more rectangle in the stroke's step.
+      // (Tools that place the sample outside the band that keeps a window meet this every step.)
+      useSameRegion_ = origin_ && origin_->x == offset_.x && origin_->y == offset_.y;
     }
   } else {
     useSameRegion_ = true;

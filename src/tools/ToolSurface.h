@@ -109,8 +109,8 @@ class ToolSurface {
   // Where the window was last loaded from the layer; none while no window is loaded.
   const std::optional<gpu::Origin>& origin() const { return origin_; }
   void setOrigin(std::optional<gpu::Origin> origin) { origin_ = origin; }
-  // Set by every doReset: true when the step's leading samples fit the window already loaded;
-  // none before the first batch.
+  // Set by every doReset: true when the step's leading samples fit the window already loaded, or
+  // when the new window they place is at its corner; none before the first batch.
   std::optional<bool> useSameRegion() const { return useSameRegion_; }
   void setUseSameRegion(std::optional<bool> value) { useSameRegion_ = value; }
   // The sample arrays of the current step (locations as x, y, z Float32 triples); absent for an

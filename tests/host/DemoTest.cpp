@@ -16,6 +16,7 @@
 
 #include "HostRun.h"
 #include "Painter.h"
+#include "Sanitized.h"
 #include "SavePoint.h"
 #include "Script.h"
 #include "ToolNames.h"
@@ -31,20 +32,10 @@ namespace {
 using namespace painthost;
 using hosttest::Box;
 
-// Under the sanitizers the engine runs several times slower: there the demonstration plays the same
-// samples and steps in fewer, larger frames, so that each test stays well inside the per-test
-// limit on a busy machine. The release build plays it as written.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+// Under the sanitizers the demonstration plays the same samples and steps in fewer, larger frames,
+// so that each test stays well inside the per-test limit on a busy machine. The release build plays
+// it as written.
+using testsupport::kSanitized;
 constexpr int kSanitizedSamplesPerFrame = 16;
 
 // The paint of one layer: its grid, wet and dry bytes.

@@ -69,13 +69,22 @@ class StrokeCanvas {
   // A stylus drag from `from` to `to` through `samples` touches of `force` (out of the largest, 4),
   // `perFrame` to a display frame, then lifted; the stroke ends in the frame after the touch-up.
   void drag(graphics::Point from, graphics::Point to, int samples, double force = 1.0, int perFrame = 3) {
-    const auto finger = stylusTouch(from.x, from.y, ui::TouchPhase::Moved, force);
+    std::vector<graphics::Point> path;
+    for (int i = 0; i < samples; ++i) {
+      const double t = static_cast<double>(i) / (samples - 1);
+      path.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    drag(path, force, perFrame);
+  }
+  // The same along the touches of `path`.
+  void drag(const std::vector<graphics::Point>& path, double force = 1.0, int perFrame = 3) {
+    const int samples = static_cast<int>(path.size());
+    const auto finger = stylusTouch(path.front().x, path.front().y, ui::TouchPhase::Moved, force);
     for (int first = 0; first < samples; first += perFrame) {
       std::vector<std::shared_ptr<ui::Touch>> batch;
       for (int i = first; i < std::min(first + perFrame, samples); ++i) {
-        const double t = static_cast<double>(i) / (samples - 1);
-        const double x = from.x + (to.x - from.x) * t, y = from.y + (to.y - from.y) * t;
-        batch.push_back(stylusTouch(x, y, ui::TouchPhase::Moved, force));
+        batch.push_back(stylusTouch(path[static_cast<std::size_t>(i)].x, path[static_cast<std::size_t>(i)].y,
+                                    ui::TouchPhase::Moved, force));
       }
       ui::Event event;
       event.setCoalescedTouches(finger, batch);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleCapture.h"
+#include "RecordingStep.h"
 #include "LayerTestSupport.h"
 #include "commands/CommandManager.h"
 #include "commands/LayerOperations.h"
@@ -262,7 +263,9 @@ TEST_F(LayerSteps, AtTheMemoryLimitTheChangeHappensAndItsUndoChangesNothing) {
 // the undone steps count first (they stay until the step that makes the layer discards them, so a
 // merge that makes none keeps them), the rebuilds' spare working sets next, then only as many of
 // the oldest steps as the layer needs; the newest still undo exactly. When not all of it makes the
-// room, nothing goes and every step still undoes.
+// room, nothing goes and every step still undoes. Asked from within a redo, the undone steps are
+// no room: the redo keeps them. A layer the device refuses after all changes nothing, the undone
+// steps included.
 constexpr std::int64_t kSnapshot = 3 * 24 * 16 * 4;  // what each copy step keeps of the layer
 constexpr std::int64_t kPicture = 24 * 16 * 4;       // what an undone import of a 24 x 16 picture keeps
 
@@ -274,6 +277,8 @@ struct RoomCase {
   std::int64_t shortBy;  // bytes of room the new layer lacks
   bool fits;
   std::int64_t givenUp;  // of the four copies
+  bool inRedo = false;   // asked from within the redo of a step recorded before the import
+  bool refused = false;  // the device refuses the new layer's textures
   friend void PrintTo(const RoomCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -292,16 +297,26 @@ TEST_P(LayerStepsRoom, ANewLayerTakesOnlyTheRoomItNeedsOrNone) {
     canvas->layerCopyFrom(b, from);
     states.push_back(paintOf(*b));
   }
+  const auto redone = std::make_shared<commands_test::RecordingStep>("redone", nullptr);
+  if (row.inRedo) history().append(std::shared_ptr<ArtworkDrawingOperation>(redone));
   if (row.undoneImport) {
     c->importImage(pictureOf(24, 16), graphics::Point(0, 0), 0.5f);
     history().undo();
   }
+  if (row.inRedo) history().undo();
   const auto steps = recorded();
   AppManager().setLimitedHeap(1);
   const std::int64_t limit = 1 << 20, bytes = layerBytes(24, 16);
   AppManager().setHeapSize(limit - bytes + row.shortBy);
 
-  EXPECT_EQ(history().makeRoomFor(bytes), row.fits);
+  std::optional<bool> fits;
+  if (row.inRedo) {
+    redone->onRedo = [&](commands_test::RecordingStep&) { fits = history().makeRoomFor(bytes); };
+    history().redo();
+  } else {
+    fits = history().makeRoomFor(bytes);
+  }
+  EXPECT_EQ(fits, row.fits);
   EXPECT_EQ(history().stepsGivenUp(), row.givenUp);
   EXPECT_EQ(recorded(), steps - static_cast<std::size_t>(row.givenUp));
   EXPECT_EQ(history().canRedo(), row.undoneImport) << "the undone steps stay";
@@ -312,23 +327,32 @@ TEST_P(LayerStepsRoom, ANewLayerTakesOnlyTheRoomItNeedsOrNone) {
     std::optional<std::int64_t> heapAtTheLayer;
     gpu::testControls().failTexturesWhere([&](const gpu::TextureDescriptor&) {
       if (!heapAtTheLayer) heapAtTheLayer = AppManager().heapSize();
-      return false;
+      return row.refused;
     });
     row.merge ? canvas->layerMerge({a, c}) : canvas->layerCreate();
     gpu::testControls().failTexturesWhere({});
     ASSERT_TRUE(heapAtTheLayer);
-    EXPECT_LE(*heapAtTheLayer + bytes, limit) << "the undone steps went before the layer came";
-    EXPECT_FALSE(history().canRedo());
-    EXPECT_EQ(canvas->layers().size(), row.merge ? 2u : 4u);
-    history().undo();
+    if (row.refused) {
+      EXPECT_EQ(history().canRedo(), row.undoneImport) << "a refused layer keeps the undone steps";
+      EXPECT_EQ(recorded(), steps - static_cast<std::size_t>(row.givenUp));
+    } else {
+      EXPECT_LE(AppManager().heapSize(), limit) << "the undone steps went once the layer came";
+      EXPECT_FALSE(history().canRedo());
+      EXPECT_EQ(canvas->layers().size(), row.merge ? 2u : 4u);
+      history().undo();
+    }
     EXPECT_EQ(canvas->layers(), (Layers{a, b, c}));
+  }
+  if (row.inRedo) {
+    EXPECT_EQ(history().undo(), redone);
   }
   for (auto state = states.size() - 2; history().canUndo(); --state) {
     history().undo();
     EXPECT_EQ(paintOf(*b), states[state]) << "the undo of copy " << state + 1;
   }
-  // The copies kept, and the new layer's step or else the undone import.
-  EXPECT_EQ(recorded(), static_cast<std::size_t>(4 - row.givenUp + (row.fits || row.undoneImport)));
+  // The copies kept, the redone step, and the new layer's step or else the undone import.
+  EXPECT_EQ(recorded(), static_cast<std::size_t>(4 - row.givenUp + row.inRedo +
+                                                 ((row.fits && !row.refused) || row.undoneImport)));
   history().clean();
   EXPECT_EQ(history().stepsGivenUp(), 0) << "a clean history has given up nothing";
 }
@@ -343,7 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RoomCase{"AnUndoneStepIsRoomEnough", false, true, false, kPicture, true, 0},
                       RoomCase{"AnUndoneStepAndTheOldest", true, true, false, kPicture + kSnapshot - 1, true, 1},
                       RoomCase{"TheSpareSetsAreRoomEnough", false, false, true, 3 * kSnapshot / 2, true, 0},
-                      RoomCase{"TheUndoneStepsGoNowhereOnARefusal", false, true, false, kPicture + 4 * kSnapshot + 1, false, 0}),
+                      RoomCase{"TheUndoneStepsGoNowhereOnARefusal", false, true, false, kPicture + 4 * kSnapshot + 1, false, 0},
+                      RoomCase{"OnlyTheSpareSetsMakeTheRoom", false, false, true, 9 * kSnapshot / 2, true, 0},
+                      RoomCase{"WithinARedoTheUndoneStepsAreNoRoom", false, true, false, kPicture, true, 1, true},
+                      RoomCase{"ALayerTheDeviceRefusesKeepsTheUndoneSteps", false, true, true, 3 * kSnapshot / 2, true, 0,
+                               false, true}),
     [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LayerSteps, ImportUndoRestoresExactlyThePicturesRectangle) {

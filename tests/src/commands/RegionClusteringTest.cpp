@@ -1,5 +1,6 @@
 // The grouping of a stroke's rectangles into snapshots, as rectangles only: each case lists the
-// rectangles a stroke recorded and the snapshots, in order, that must be asked for.
+// rectangles a stroke recorded and the snapshots, in order, that must be asked for, each distinct
+// one once.
 
 #include "commands/RegionClustering.h"
 
@@ -43,6 +44,12 @@ Rects twoStarsAndABridge() {
           Rect(60, 5, 41, 1), Rect(11, 0, 50, 6)};
 }
 
+Rects knifeWindows() {
+  Rects rects;
+  for (int i = 0; i < 151; ++i) rects.emplace_back(std::floor(94 + 156.0 * i / 150), 172, 256, 256);
+  return rects;
+}
+
 TEST(RegionClustering, GroupsRectanglesIntoTheExpectedSnapshots) {
   const Rect a(0, 0, 10, 10);
   struct Case {
@@ -52,15 +59,18 @@ TEST(RegionClustering, GroupsRectanglesIntoTheExpectedSnapshots) {
   };
   const Case cases[] = {
       {"one rectangle", {Rect(3, 4, 256, 256)}, {Rect(3, 4, 256, 256)}},
-      // A pair is found once for each member.
-      {"pair above 0.8", {a, Rect(5, 0, 10, 5)}, {Rect(0, 0, 15, 10), Rect(0, 0, 15, 10)}},
-      {"pair at exactly 0.8", {a, Rect(5, 0, 10, 4)}, {a, Rect(5, 0, 10, 4), a, Rect(5, 0, 10, 4)}},
-      {"pair below 0.8", {a, Rect(5, 5, 10, 10)}, {a, Rect(5, 5, 10, 10), a, Rect(5, 5, 10, 10)}},
-      {"identical pair", {a, a}, {a, a}},
+      // A pair is found once for each member, and snapshotted once.
+      {"pair above 0.8", {a, Rect(5, 0, 10, 5)}, {Rect(0, 0, 15, 10)}},
+      {"pair at exactly 0.8", {a, Rect(5, 0, 10, 4)}, {a, Rect(5, 0, 10, 4)}},
+      {"pair below 0.8", {a, Rect(5, 5, 10, 10)}, {a, Rect(5, 5, 10, 10)}},
+      {"identical pair", {a, a}, {a}},
       {"apart and touching", {a, Rect(10, 0, 10, 10)}, {a, Rect(10, 0, 10, 10)}},
-      {"three overlapping one another",
+      {"three overlapping one another: three identical clusters, one snapshot",
        {Rect(0, 0, 100, 100), Rect(20, 10, 100, 100), Rect(40, 30, 100, 100)},
-       {Rect(0, 0, 140, 130), Rect(0, 0, 140, 130), Rect(0, 0, 140, 130)}},
+       {Rect(0, 0, 140, 130)}},
+      // A knife's windows along a line, all overlapping; a leftover equal to a cluster's bounds.
+      {"151 windows overlapping one another", knifeWindows(), {Rect(94, 172, 412, 256)}},
+      {"a leftover the size of a cluster", star(kArmsBounds), {kArmsBounds}},
       {"a gain of exactly 0.1 stays out", star(Rect(11, 0, 14, 14)), {kArmsBounds, Rect(11, 0, 14, 14)}},
       {"a gain just under 0.1 joins", star(Rect(11, 0, 14, 13)), {Rect(-40, 0, 65, 24)}},
       {"a coverage-lowering rectangle joins", star(Rect(11, 0, 30, 1)), {Rect(-40, 0, 81, 24)}},
@@ -93,7 +103,7 @@ TEST(RegionClustering, MoreThanTwoHundredRectanglesTakeOneSnapshotOfTheirBounds)
 }
 
 TEST(RegionClustering, ARefusedSnapshotEndsTheGroupingAtOnce) {
-  // Four snapshots would be asked for (a pair at 0.8, twice); the second is refused.
+  // Two snapshots would be asked for (a pair at 0.8, each member); the second is refused.
   const Rects rects{Rect(0, 0, 10, 10), Rect(5, 0, 10, 4)};
   int asked = 0;
   RegionClustering clustering(rects, [&](const Rect&) { return ++asked < 2; });

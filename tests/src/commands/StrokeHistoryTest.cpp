@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <functional>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "ConsoleCapture.h"
 #include "Globals.h"
+#include "Sanitized.h"
 #include "StrokeCanvas.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
@@ -41,6 +44,34 @@ TEST(StrokeHistory, TwoStrokesThenOneUndoLeaveTheFirstStrokesResult) {
   EXPECT_EQ(paint.layerBytes(), first) << "the second stroke's step holds the layer as the first left it";
   ASSERT_TRUE(paint.undo());
   EXPECT_EQ(paint.layerBytes(), untouched);
+}
+
+// A knife stroke one sample a frame writes back a window a frame, all of them overlapping: its
+// step keeps one snapshot of their bounds, so under the device's default texture limit ten such
+// strokes on a circle all undo. (Under the sanitizers, five under half the limit.)
+TEST(StrokeHistory, TenCurvedKnifeStrokesAllUndoUnderTheDefaultLimit) {
+  constexpr int kStrokes = testsupport::kSanitized ? 5 : 10;
+  testsupport::ConsoleCapture console;
+  testsupport::StrokeCanvas paint(400, 400);
+  ASSERT_EQ(AppManager().limitedHeap(), 300);
+  if (testsupport::kSanitized) AppManager().setLimitedHeap(150);
+  paint.use(std::make_shared<Knife2Tool>());
+  paint.layWet(120, 120, 280, 280, {200, 60, 30, 40});
+  std::vector<testsupport::StrokeCanvas::Bytes> states{paint.layerBytes()};
+  std::vector<graphics::Point> circle;
+  for (int i = 0; i < 60; ++i) {
+    const double a = 2 * std::numbers::pi * i / 59;
+    circle.push_back({200 + 50 * std::cos(a), 200 + 50 * std::sin(a)});
+  }
+  for (int stroke = 0; stroke < kStrokes; ++stroke) {
+    paint.drag(circle, 1.0, 1);
+    states.push_back(paint.layerBytes());
+  }
+  EXPECT_EQ(paint.canvas->commandManager()->stepsGivenUp(), 0);
+  for (int stroke = kStrokes - 1; stroke >= 0; --stroke) {
+    ASSERT_TRUE(paint.undo()) << stroke;
+    EXPECT_TRUE(paint.layerBytes() == states[static_cast<std::size_t>(stroke)]) << stroke;
+  }
 }
 
 // One layer as a run sees it: which layer, whether hidden, and its grid, wet and dry bytes hashed.
@@ -252,23 +283,26 @@ class SeededStrokeRun {
 };
 
 // Each seed once with every stroke and once without those on hidden layers: the canvas after every
-// operation is the same.
+// operation is the same. Under the sanitizers, where a run of 160 operations took minutes, each
+// seed plays the first 32 of them (with more than one hidden stroke and one undo checked); the
+// release build plays them all.
 class StrokeHistoryRuns : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(StrokeHistoryRuns, ChangeOnlyWhatTheirStepsTakeBackAndAHiddenStrokeNothing) {
+  constexpr int kOperations = testsupport::kSanitized ? 32 : 160;
   testsupport::ConsoleCapture console;
   std::vector<std::size_t> painted, skipped;
   {
     SeededStrokeRun run(GetParam(), true);
-    painted = run.run(160);
+    painted = run.run(kOperations);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_GT(run.hiddenStrokes(), 5);
-    EXPECT_GT(run.checkedUndos(), 10);
+    EXPECT_GT(run.hiddenStrokes(), testsupport::kSanitized ? 1 : 5);
+    EXPECT_GT(run.checkedUndos(), testsupport::kSanitized ? 1 : 10);
   }
   testsupport::resetGlobals();
   {
     SeededStrokeRun run(GetParam(), false);
-    skipped = run.run(160);
+    skipped = run.run(kOperations);
   }
   ASSERT_EQ(painted.size(), skipped.size());
   for (std::size_t i = 0; i < painted.size(); ++i) {

@@ -120,20 +120,31 @@ TEST_F(StrokeStep, UndoRedoUndoAlternateTheRegionsByteForByte) {
   EXPECT_EQ(step->name(), "Painting");
 }
 
-TEST_F(StrokeStep, AStrokeInsideItsFirstRegionKeepsTwoIdenticalSnapshots) {
+// Regions that all overlap one another (a knife's windows) are one group per region, every group
+// of the same bounds: one snapshot of them, and undo and redo exact.
+TEST_F(StrokeStep, MutuallyOverlappingRegionsKeepOneSnapshotAndUndoExactly) {
+  auto& layer = *canvas->currentContent();
+  const LayerBytes before = bytesOf(layer);
   testsupport::ConsoleCapture console;
   touchDown();
   writeBack(64, 32, 9);
+  writeBack(70, 40, 10);
+  writeBack(90, 30, 11);
   ASSERT_TRUE(touchUp(64, 32));
+  const LayerBytes after = bytesOf(layer);
   ASSERT_TRUE(step->operations());
-  ASSERT_EQ(step->operations()->size(), 2u);
-  for (const auto& snapshot : *step->operations()) {
-    EXPECT_EQ(snapshot->origin(), (gpu::Origin{64, 32, 0}));
-    EXPECT_EQ(snapshot->size(), (gpu::Size{256, 256, 1}));
-    EXPECT_EQ(snapshot->layer(), step->layer());
-  }
+  ASSERT_EQ(step->operations()->size(), 1u);
+  const auto& snapshot = *step->operations()->front();
+  EXPECT_EQ(snapshot.origin(), (gpu::Origin{64, 30, 0}));
+  EXPECT_EQ(snapshot.size(), (gpu::Size{282, 266, 1}));
+  EXPECT_EQ(snapshot.layer(), step->layer());
   EXPECT_TRUE(step->rects().empty());
-  EXPECT_EQ(console.linesStartingWith("Undo Save time ").size(), 1u);
+  EXPECT_EQ(console.linesStartingWith("Undo Save time 4: ").size(), 1u);
+  for (const auto& [expected, what] : {std::pair{&before, "undo"}, std::pair{&after, "redo"}, std::pair{&before, "undo"}}) {
+    SCOPED_TRACE(what);
+    ASSERT_NE(what[0] == 'u' ? manager->undo() : manager->redo(), nullptr);
+    EXPECT_TRUE(bytesOf(layer) == *expected);
+  }
 }
 
 TEST_F(StrokeStep, RegionsAreClippedToTheLayerAndEmptyOnesDropped) {
@@ -143,11 +154,9 @@ TEST_F(StrokeStep, RegionsAreClippedToTheLayerAndEmptyOnesDropped) {
   writeBack(0, 0, 5);                  // the window is the whole layer: 200 x 150
   step->rects().emplace_back(700, 20, 256, 256);  // wholly outside
   ASSERT_TRUE(touchUp(0, 0));          // the 256 square reaches beyond the layer
-  ASSERT_EQ(step->operations()->size(), 2u);
-  for (const auto& snapshot : *step->operations()) {
-    EXPECT_EQ(snapshot->origin(), (gpu::Origin{0, 0, 0}));
-    EXPECT_EQ(snapshot->size(), (gpu::Size{200, 150, 1}));
-  }
+  ASSERT_EQ(step->operations()->size(), 1u);
+  EXPECT_EQ(step->operations()->front()->origin(), (gpu::Origin{0, 0, 0}));
+  EXPECT_EQ(step->operations()->front()->size(), (gpu::Size{200, 150, 1}));
   manager->undo();
   EXPECT_EQ(bytesOf(*canvas->currentContent()), before);
 }
@@ -254,9 +263,9 @@ TEST_F(StrokeStep, AReleasedStepChangesNothing) {
   ASSERT_TRUE(touchUp(0, 0));
   const LayerBytes after = bytesOf(*canvas->currentContent());
   const std::int64_t heap = AppManager().heapSize();
-  EXPECT_EQ(step->heldBytes(), 2 * 3 * 256 * 256 * 4);
+  EXPECT_EQ(step->heldBytes(), 3 * 256 * 256 * 4);
   manager->clean();
-  EXPECT_EQ(AppManager().heapSize(), heap - 2 * 3 * 256 * 256 * 4);
+  EXPECT_EQ(AppManager().heapSize(), heap - 3 * 256 * 256 * 4);
   EXPECT_EQ(step->heldBytes(), 0);
   step->execute();
   EXPECT_EQ(bytesOf(*canvas->currentContent()), after);

@@ -68,28 +68,31 @@ TEST_F(StrokeWindow, SpacesTheFirstSampleOfAStepFromTheLastOneUploaded) {
   EXPECT_EQ(tool->touchCount(), 5);
 }
 
-TEST_F(StrokeWindow, KeepsTheLoadedWindowOnlyInsideItsReuseBand) {
+// A sample outside the band places a new window; one placed at the loaded corner (here clamped to
+// the layer's edge) is the loaded window, kept: not written back, loaded again nor recorded.
+TEST_F(StrokeWindow, KeepsTheLoadedWindowOnlyInsideItsReuseBandOrAtItsCorner) {
   useTool(ToolType::tube);
   // The default viewer is 73 cells wide: the band is 73.6 < p < 183 on both axes, all strict.
   struct Case {
     double x, y;
-    bool fits;
+    bool fits;  // inside the band
+    bool kept;
   };
   const Case cases[] = {
-      {MAC_BORDER, 100.25, false},
-      {std::nextafter(MAC_BORDER, 1000.0), 100.25, true},
-      {182.75, 100.25, true},
-      {183.0, 100.25, false},
-      {100.25, MAC_BORDER, false},
-      {100.25, 182.75, true},
-      {100.25, 183.0, false},
+      {MAC_BORDER, 100.25, false, true},
+      {std::nextafter(MAC_BORDER, 1000.0), 100.25, true, true},
+      {182.75, 100.25, true, true},
+      {183.0, 100.25, false, false},
+      {100.25, MAC_BORDER, false, true},
+      {100.25, 182.75, true, true},
+      {100.25, 183.0, false, false},
   };
   for (const auto& c : cases) {
     surface().setOffset({0, 0, 0});
     surface().setOrigin(gpu::Origin{0, 0, 0});
     const auto offsetBuffer = surface().offsetBuffer();
     surface().reset({at(c.x, c.y)});
-    EXPECT_EQ(surface().useSameRegion(), c.fits) << c.x << ", " << c.y;
+    EXPECT_EQ(surface().useSameRegion(), c.kept) << c.x << ", " << c.y;
     EXPECT_EQ(surface().offsetBuffer() == offsetBuffer, c.fits) << c.x << ", " << c.y;
     EXPECT_EQ(surface().touchInputData().count(), 1);
   }

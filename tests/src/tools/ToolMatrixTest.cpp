@@ -27,6 +27,7 @@
 #include "TestCanvas.h"
 #include "commands/CommandManager.h"
 #include "commands/DrawingArtworkDrawingOperation.h"
+#include "components/ArtworkData.h"
 #include "components/RawData.h"
 #include "gpu/CommandTrace.h"
 #include "gpu/Texture.h"
@@ -235,7 +236,11 @@ TEST_P(ToolMatrix, LoadFillStrokeUndoRedoAndClose) {
     ASSERT_EQ(history.size(), 1u);
     const auto step = std::dynamic_pointer_cast<DrawingArtworkDrawingOperation>(history[0]);
     ASSERT_TRUE(step && step->operations());
-    EXPECT_GE(step->operations()->size(), 2u) << "the stroke crossed two working windows";
+    // Overlapping windows may share one snapshot of their bounds: what they keep is more than a
+    // window (of the canvas's height).
+    std::size_t kept = 0;
+    for (const auto& snapshot : *step->operations()) kept += snapshot->size().width * snapshot->size().height;
+    EXPECT_GT(kept, MAC_WIDTH * kHeight) << "the stroke crossed two working windows";
     ASSERT_TRUE(canvas->commandManager()->undo());
     EXPECT_TRUE(layerBytes(layer) == before) << "undo gives the layer back";
     ASSERT_TRUE(canvas->commandManager()->redo());

@@ -14,6 +14,7 @@
 #include "TestCanvas.h"
 #include "commands/CommandManager.h"
 #include "commands/DrawingArtworkDrawingOperation.h"
+#include "components/ArtworkData.h"
 #include "gpu/Gpu.h"
 #include "imaging/Image.h"
 #include "StrokeTouches.h"
@@ -166,7 +167,10 @@ TEST_P(BrushStroke, PaintsAlongItsStrokeConservesItsPaintAndUndoes) {
   ASSERT_EQ(operations.size(), 1u);
   const auto step = std::dynamic_pointer_cast<DrawingArtworkDrawingOperation>(operations[0]);
   ASSERT_TRUE(step && step->operations());
-  EXPECT_GE(step->operations()->size(), 2u) << "the stroke crossed into a second window";
+  // Overlapping windows may share one snapshot of their bounds: what they keep is more than a window.
+  std::size_t kept = 0;
+  for (const auto& snapshot : *step->operations()) kept += snapshot->size().width * snapshot->size().height;
+  EXPECT_GT(kept, std::size_t{MAC_WIDTH} * MAC_WIDTH) << "the stroke crossed into a second window";
   ASSERT_TRUE(canvas->commandManager()->undo());
   EXPECT_TRUE(bytes() == before);
 }
