@@ -870,14 +870,18 @@ std::int64_t headPaint(AbstractDrawingTool& tool) {
 // the work it does along the x axis the same way, and its head keeps as much of its load, within a
 // tenth: a turned head meets every cell under it, so no column keeps its paint for want of one.
 // The tools that take a colour go over a bare layer (the knives, which lay their load within a
-// few dozen points, measured along the whole stroke), the others through a film.
+// few dozen points, measured along the whole stroke), the others through a film. The roller, which
+// leaves an even film level and works only where its drum lands (a pit) and lifts (a heap), is
+// measured along the whole stroke too, at every angle against the x axis as well: its drum hangs
+// on one side of the sample, so the middle of a short stroke catches more or less of the pit's
+// and the heap's ends by the way it goes, but what the drum does is the same.
 class ToolDirection : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ToolDirection, TheSameStrokeWhicheverWayItGoes) {
   const std::size_t t = GetParam();
   AbstractDrawingTool& tool = *allTools()[t].get();
   const auto range = dialRange(tool.toolType());
-  const bool knife = range && range->first < 0;
+  const bool knife = range && range->first < 0, roller = std::string(allTools()[t].name) == "Roller";
   const Bed bed = tool.canFillColor() ? Bed::Bare : Bed::Film;
   struct Stroke {
     Band band;
@@ -893,14 +897,14 @@ TEST_P(ToolDirection, TheSameStrokeWhicheverWayItGoes) {
         path.dial = std::clamp(static_cast<float>(turn), range->first, range->second);
       }
       const auto [before, after] = strokeInFrames(t, bed, 4, path);
-      ways[back].push_back({bandOf(before, after, path, knife), headPaint(tool)});
+      ways[back].push_back({bandOf(before, after, path, knife || roller), headPaint(tool)});
     }
   for (std::size_t i = 0; i < ways[0].size(); ++i) {
     const std::string line = std::to_string(15 * i + (i == 5 ? 15 : 0)) + " degrees";
     const Band &there = ways[0][i].band, &back = ways[1][i].band;
     EXPECT_NEAR(back.work, there.work, there.work / 20) << line << ", back: the work per point";
     EXPECT_NEAR(back.width, there.width, 1.0) << line << ", back: the width";
-    for (std::size_t b = 0; range && b < 2; ++b) {
+    for (std::size_t b = 0; (range || roller) && b < 2; ++b) {
       const Stroke &axis = ways[b][0], &turned = ways[b][i];
       const std::string way = line + (b ? ", back" : "");
       EXPECT_NEAR(turned.band.work, axis.band.work, axis.band.work / 20) << way << ": the work per point";
@@ -911,15 +915,7 @@ TEST_P(ToolDirection, TheSameStrokeWhicheverWayItGoes) {
   }
 }
 
-// The roller is left out until its drum does going back along a line what it does going there.
-std::vector<std::size_t> everyToolButTheRoller() {
-  std::vector<std::size_t> out;
-  for (std::size_t t = 0; t < allTools().size(); ++t)
-    if (std::string(allTools()[t].name) != "Roller") out.push_back(t);
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryTool, ToolDirection, ::testing::ValuesIn(everyToolButTheRoller()),
+INSTANTIATE_TEST_SUITE_P(EveryTool, ToolDirection, ::testing::Range<std::size_t>(0, allTools().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) { return allTools()[info.param].name; });
 
 // --- The picture a stroke leaves -------------------------------------------------------------------
