@@ -42,6 +42,37 @@ inline int pressOf(const Sample& s) {
 // sponge, the sander's pad) give way to the canvas as far as they are pressed. No press, no touch.
 TESS_KERNEL_INLINE bool reaches(int rise, int press, int height) { return press > 0 && rise <= press + height; }
 
+// A texture of the working window, its texels reached directly when it is RGBA8 (as the working
+// textures are): a pass reads and writes its cells many times a corner, and every cell it asks
+// for lies inside the texture.
+class WindowTexels {
+ public:
+  WindowTexels() = default;
+  explicit WindowTexels(const gpu::TexelView& view)
+      : view_(view), bytes_(view && view.pixelFormat() == gpu::PixelFormat::RGBA8Unorm ? view.texel(0, 0) : nullptr),
+        row_(view.bytesPerRow()) {}
+
+  explicit operator bool() const { return static_cast<bool>(view_); }
+  std::size_t width() const { return view_.width(); }
+  std::size_t height() const { return view_.height(); }
+
+  TESS_KERNEL_INLINE Texel at(std::size_t x, std::size_t y) const {
+    if (bytes_ == nullptr) return load(view_, x, y);  // any other format
+    const std::uint8_t* t = bytes_ + y * row_ + 4 * x;
+    return {t[0], t[1], t[2], t[3]};
+  }
+  TESS_KERNEL_INLINE void set(std::size_t x, std::size_t y, Texel value) const {
+    if (bytes_ == nullptr) return store(view_, value, x, y);
+    std::uint8_t* t = bytes_ + y * row_ + 4 * x;
+    t[0] = value.r, t[1] = value.g, t[2] = value.b, t[3] = value.a;
+  }
+
+ private:
+  gpu::TexelView view_;
+  std::uint8_t* bytes_ = nullptr;
+  std::size_t row_ = 0;
+};
+
 // The working window of a stroke step: it reads the cells of grid0 and wet0 and writes its changes
 // into grid1 and wet1, marked; once a cell is changed its state lives in grid1 and wet1. A window
 // for paint laid dry also reads the dry paint (dry0 at TEXTURE_DRY_READ, or dry1 once changed) and
@@ -62,7 +93,8 @@ class StrokeWindow {
     width_ = std::min({grid.width, grid0_.width(), grid1_.width(), wet0_.width(), wet1_.width()});
     height_ = std::min({grid.height, grid0_.height(), grid1_.height(), wet0_.height(), wet1_.height()});
     if (dry) {
-      dry0_ = dispatch.texels(tessivarium::TEXTURE_DRY_READ), dry1_ = dispatch.texels(tessivarium::TEXTURE_DRY_WRITE);
+      dry0_ = WindowTexels(dispatch.texels(tessivarium::TEXTURE_DRY_READ));
+      dry1_ = WindowTexels(dispatch.texels(tessivarium::TEXTURE_DRY_WRITE));
       width_ = dry0_ && dry1_ ? std::min({width_, dry0_.width(), dry1_.width()}) : 0;
       height_ = dry0_ && dry1_ ? std::min({height_, dry0_.height(), dry1_.height()}) : 0;
     }
@@ -73,17 +105,17 @@ class StrokeWindow {
   std::size_t height() const { return height_; }
 
   // The thickness of the cell's wet paint.
-  int thickness(std::size_t x, std::size_t y) const { return load(changed_[y * width_ + x] ? wet1_ : wet0_, x, y).a; }
+  int thickness(std::size_t x, std::size_t y) const { return (changed_[y * width_ + x] ? wet1_ : wet0_).at(x, y).a; }
 
   Cell get(std::size_t x, std::size_t y) const {
-    if (changed_[y * width_ + x]) return {load(wet1_, x, y), load(grid1_, x, y)};
-    return {load(wet0_, x, y), load(grid0_, x, y)};
+    if (changed_[y * width_ + x]) return {wet1_.at(x, y), grid1_.at(x, y)};
+    return {wet0_.at(x, y), grid0_.at(x, y)};
   }
 
   void put(std::size_t x, std::size_t y, Cell cell) {
     cell.grid.b = kStrokeMark;
-    store(wet1_, cell.wet, x, y);
-    store(grid1_, cell.grid, x, y);
+    wet1_.set(x, y, cell.wet);
+    grid1_.set(x, y, cell.grid);
     changed_[y * width_ + x] = 1;
   }
 
@@ -91,35 +123,35 @@ class StrokeWindow {
   // held back from the blur (kHeldMark, which the step's end keeps); any other is left as it is.
   void hold(std::size_t x, std::size_t y) {
     if (!changed_[y * width_ + x]) {
-      if (load(grid0_, x, y).b != kHeldMark) return;
+      if (grid0_.at(x, y).b != kHeldMark) return;
       put(x, y, get(x, y));
     }
-    Texel grid = load(grid1_, x, y);
+    Texel grid = grid1_.at(x, y);
     if (grid.b != kStrokeMark) return;
     grid.b = kHeldMark;
-    store(grid1_, grid, x, y);
+    grid1_.set(x, y, grid);
   }
 
   // A cell the step before held back and this step did not change is marked as changed as it is,
   // so that the blur levels it; a cell no step changed is not levelled, as in a stroke of one step.
   void level(std::size_t x, std::size_t y) {
-    if (!changed_[y * width_ + x] && load(grid0_, x, y).b == kHeldMark) put(x, y, get(x, y));
+    if (!changed_[y * width_ + x] && grid0_.at(x, y).b == kHeldMark) put(x, y, get(x, y));
   }
 
   // The dry paint of a window for paint laid dry.
-  Texel dry(std::size_t x, std::size_t y) const { return load(changed_[y * width_ + x] ? dry1_ : dry0_, x, y); }
+  Texel dry(std::size_t x, std::size_t y) const { return (changed_[y * width_ + x] ? dry1_ : dry0_).at(x, y); }
 
   // A cell whose dry paint changed, in a window for paint laid dry.
   void putDry(std::size_t x, std::size_t y, Cell cell, Texel dry) {
     cell.grid.b = kDryMark;
-    store(wet1_, cell.wet, x, y);
-    store(grid1_, cell.grid, x, y);
-    store(dry1_, dry, x, y);
+    wet1_.set(x, y, cell.wet);
+    grid1_.set(x, y, cell.grid);
+    dry1_.set(x, y, dry);
     changed_[y * width_ + x] = 1;
   }
 
  private:
-  gpu::TexelView grid0_, grid1_, wet0_, wet1_, dry0_, dry1_;
+  WindowTexels grid0_, grid1_, wet0_, wet1_, dry0_, dry1_;
   std::size_t width_ = 0, height_ = 0;
   gpu::ScratchArray<std::uint8_t> changed_;
 };
