@@ -25,8 +25,10 @@ namespace kernels {
 // How deep (in thickness bytes) a force of 1 presses an upright tool past its lowest point.
 inline constexpr float kPressBytes = 24;
 inline constexpr float kMaxForce = 4;
-// Head rows a worker takes at a time in a paint pass.
+// Head rows a worker takes at a time when a paint pass reads or writes its head, and the meetings
+// of head columns with window cells it takes at a time at a corner of the walk.
 inline constexpr std::size_t kRowsPerChunk = 2;
+inline constexpr std::size_t kMeetingsPerChunk = 64;
 
 
 // The press of a sample: its force, less when the tool is tilted (the altitude arrives already
@@ -459,6 +461,13 @@ class HeadWalk {
       if (head_->column(k).head) lowest_ = std::min(lowest_, head_->column(k).body);
     footprint_.emplace(*head_, width_, height_, placement);
     reach_ = placement.reach(width_, height_);
+    const auto meets = [&](std::size_t k) { return footprint_->begin(k) != footprint_->end(k); };
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < width_ * height_; ++k) count += meets(k) ? 1 : 0;
+    meeting_.assign(count, MeetingColumn{});
+    for (std::size_t k = 0, i = 0; k < width_ * height_; ++k)
+      if (meets(k)) meeting_[i++] = {k, head_->column(k).body - lowest_};
+    meetings_ = static_cast<std::size_t>(footprint_->end(width_ * height_ - 1) - footprint_->begin(0));
   }
 
   explicit operator bool() const { return head_.has_value(); }
@@ -509,15 +518,11 @@ class HeadWalk {
       if (!placed(sample)) continue;
       const Step corner = cornerOf(sample);
       sx_ = corner.x, sy_ = corner.y, walked_ = true;
+      const bool allOpen = allOpenUnder();
       const int press = pressOf(sample);
       travel256_ = travels[i].length256, direction_ = travels[i].direction, stepOn_ = travels[i].stepOn;
-      eachRow([&](std::size_t y) {
-        for (std::size_t k = y * width_; k < (y + 1) * width_; ++k) {
-          const HeadColumn& column = head_->column(k);
-          if (!column.head) continue;
-          const int rise = column.body - lowest_;
-          eachCellOf(k, [&](std::size_t cx, std::size_t cy) { visit(k, rise, press, cx, cy); });
-        }
+      eachMeetingColumn([&](const MeetingColumn& m) {
+        eachCellOf(m.k, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, press, cx, cy); });
       });
       afterSample();
     }
@@ -527,7 +532,16 @@ class HeadWalk {
   // one after another in an order fixed by the head alone.
   template <class Visit>
   void eachCellMet(Visit&& visit) const {
-    for (std::size_t k = 0; k < width_ * height_; ++k) eachCellOf(k, visit);  // a column of no tool meets none
+    const bool allOpen = allOpenUnder();
+    for (const MeetingColumn& m : meeting_) eachCellOf(m.k, allOpen, visit);
+  }
+
+  // Every offset from the corner the head stands on of a cell one of its columns meets, as
+  // visit(dx, dy): the cells eachCellMet() gives at a corner where all are open, less the corner.
+  template <class Visit>
+  void eachOffset(Visit&& visit) const {
+    for (const MeetingColumn& m : meeting_)
+      for (const HeadFootprint::Offset* o = footprint_->begin(m.k); o != footprint_->end(m.k); ++o) visit(o->dx, o->dy);
   }
 
   // During afterSample(): whether window cell (cx, cy) lies under the head at the current sample,
@@ -650,7 +664,12 @@ class HeadWalk {
 
   // The window cells column k meets at the current sample, as visit(cx, cy).
   template <class Visit>
-  void eachCellOf(std::size_t k, Visit&& visit) const {
+  void eachCellOf(std::size_t k, bool allOpen, Visit&& visit) const {
+    if (allOpen) {  // no cell to pass over
+      for (const HeadFootprint::Offset* o = footprint_->begin(k); o != footprint_->end(k); ++o)
+        visit(static_cast<std::size_t>(sx_ + o->dx), static_cast<std::size_t>(sy_ + o->dy));
+      return;
+    }
     const bool withMask = static_cast<bool>(mask_);
     for (const HeadFootprint::Offset* o = footprint_->begin(k); o != footprint_->end(k); ++o) {
       const long cx = sx_ + o->dx, cy = sy_ + o->dy;
@@ -658,6 +677,18 @@ class HeadWalk {
       if (withMask && mask_.masked(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy))) continue;
       visit(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
     }
+  }
+
+  // The columns that meet a cell at a corner, in their order, spread over the worker threads in
+  // chunks of about kMeetingsPerChunk meetings (a corner of a small head runs on the calling thread:
+  // handing out its few meetings would cost more than they do). Each column belongs to one thread,
+  // so the result is the same on any number of threads.
+  template <class Body>
+  void eachMeetingColumn(Body&& body) const {
+    const std::size_t grain = std::max<std::size_t>(1, meeting_.size() * kMeetingsPerChunk / std::max<std::size_t>(1, meetings_));
+    gpu::parallelFor(0, meeting_.size(), grain, [&](std::size_t first, std::size_t end) {
+      for (std::size_t i = first; i < end; ++i) body(meeting_[i]);
+    });
   }
 
   // The head's rows spread over the worker threads: each row's columns belong to one thread.
@@ -682,6 +713,14 @@ class HeadWalk {
   float reach_ = 0;
   std::optional<StrokeHead> head_;
   std::optional<HeadFootprint> footprint_;
+  // The head columns that meet a cell at a corner (all but those whose footprint is empty), with
+  // how far each one's body stands above the head's lowest point, and the cells they meet in all.
+  struct MeetingColumn {
+    std::size_t k = 0;
+    int rise = 0;
+  };
+  gpu::ScratchArray<MeetingColumn> meeting_;
+  std::size_t meetings_ = 0;
 };
 
 }  // namespace kernels
