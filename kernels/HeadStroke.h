@@ -383,14 +383,30 @@ class HeadFootprint {
       offsets_[next[k]++] = o;
       covered_[static_cast<std::size_t>((o.dy + reach_) * (2 * reach_ + 1) + o.dx + reach_)] = 1;
     });
+    // The covered cells widened by kHeldMargin along the rows, then along the columns: a cell is
+    // held when a covered cell lies within the margin across and along.
     const int side = 2 * heldReach() + 1;
-    for (int dy = -reach_; dy <= reach_; ++dy)
-      for (int dx = -reach_; dx <= reach_; ++dx) {
-        if (!covers(dx, dy)) continue;
-        for (int ey = -kHeldMargin; ey <= kHeldMargin; ++ey)
-          for (int ex = -kHeldMargin; ex <= kHeldMargin; ++ex)
-            held_[static_cast<std::size_t>((dy + ey + heldReach()) * side + dx + ex + heldReach())] = 1;
+    const auto index = [side](int x, int y) { return static_cast<std::size_t>(y * side + x); };
+    gpu::ScratchArray<std::uint8_t> wide(static_cast<std::size_t>(side * side), 0);
+    for (int dy = -reach_; dy <= reach_; ++dy) {
+      const int y = dy + heldReach();
+      const auto coveredAt = [&](int at) { return at >= 0 && at < side && covers(at - heldReach(), dy) ? 1 : 0; };
+      int near = 0;  // covered cells within the margin of x
+      for (int at = 0; at < kHeldMargin; ++at) near += coveredAt(at);
+      for (int x = 0; x < side; ++x) {
+        near += coveredAt(x + kHeldMargin) - coveredAt(x - kHeldMargin - 1);
+        wide[index(x, y)] = near > 0;
       }
+    }
+    for (int x = 0; x < side; ++x) {
+      const auto wideAt = [&](int at) { return at >= 0 && at < side ? int{wide[index(x, at)]} : 0; };
+      int near = 0;
+      for (int at = 0; at < kHeldMargin; ++at) near += wideAt(at);
+      for (int y = 0; y < side; ++y) {
+        near += wideAt(y + kHeldMargin) - wideAt(y - kHeldMargin - 1);
+        held_[index(x, y)] = near > 0;
+      }
+    }
   }
 
   // How many cells past the head's columns its hold reaches: the bank and the ridges a knife pushes
