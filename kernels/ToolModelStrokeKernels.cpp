@@ -397,36 +397,51 @@ class DrumCarry {
  public:
   DrumCarry(StrokeWindow& window, const HeadWalk& walk) : window_(window), walk_(walk) {}
 
+  // The cells under the drum keep their order from one visit to the next while the drum moves on
+  // the same way, so the order is worked out when the way changes. A cell gets paint only from the
+  // one behind it, which comes after it: when its turn comes it holds what it held before the
+  // visit's carry, so it gives, or not, as it would have then.
   void roll() {
     const HeadWalk::Step step = walk_.stepOn();
     if (step.x == 0 && step.y == 0) return;
-    cells_.clear();
-    walk_.eachCellMet([&](std::size_t cx, std::size_t cy) {
-      if (window_.get(cx, cy).wet.a > 0)
-        cells_.push_back({cx, cy, static_cast<long>(cx) * step.x + static_cast<long>(cy) * step.y});
-    });
-    std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
-      return a.ahead != b.ahead ? a.ahead > b.ahead : a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
-    for (const Cell& c : cells_) {
-      const long x = static_cast<long>(c.x) + step.x, y = static_cast<long>(c.y) + step.y;
+    if (step.x != orderedFor_.x || step.y != orderedFor_.y) order(step);
+    const HeadWalk::Step corner = walk_.corner();
+    const bool allOpen = walk_.allOpenUnder();
+    for (const Offset& o : order_) {
+      const long cx = corner.x + o.dx, cy = corner.y + o.dy;
+      if (!allOpen && !walk_.open(cx, cy)) continue;
+      const StrokeWindow::Cell from = window_.get(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
+      if (from.wet.a == 0) continue;
+      const long x = cx + step.x, y = cy + step.y;
       if (!walk_.open(x, y)) continue;
-      const StrokeWindow::Cell from = window_.get(c.x, c.y);
       const int room = static_cast<int>(MAX_DEPTH) - window_.get(static_cast<std::size_t>(x), static_cast<std::size_t>(y)).wet.a;
       const int share = std::min(room, from.wet.a * from.grid.r / (kRollerCarry * kFullWet));
-      if (share > 0) movePaint(window_, c.x, c.y, static_cast<std::size_t>(x), static_cast<std::size_t>(y), share);
+      if (share > 0)
+        movePaint(window_, static_cast<std::size_t>(cx), static_cast<std::size_t>(cy), static_cast<std::size_t>(x),
+                  static_cast<std::size_t>(y), share);
     }
   }
 
  private:
-  struct Cell {
-    std::size_t x, y;
-    long ahead;  // how far along the way the drum moves on
+  struct Offset {
+    long dx, dy;
   };
+
+  // The cells under the drum foremost first along `step` (ties by row, then column).
+  void order(HeadWalk::Step step) {
+    orderedFor_ = step;
+    order_.clear();
+    walk_.eachOffset([&](int dx, int dy) { order_.push_back({dx, dy}); });
+    const auto ahead = [&](const Offset& o) { return o.dx * step.x + o.dy * step.y; };
+    std::sort(order_.begin(), order_.end(), [&](const Offset& a, const Offset& b) {
+      return ahead(a) != ahead(b) ? ahead(a) > ahead(b) : a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
+    });
+  }
 
   StrokeWindow& window_;
   const HeadWalk& walk_;
-  std::vector<Cell> cells_;
+  HeadWalk::Step orderedFor_;
+  std::vector<Offset> order_;
 };
 
 template <bool kDry>
