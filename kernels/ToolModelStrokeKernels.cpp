@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gpu/KernelRuntime.h"
+#include "gpu/Parallel.h"
 #include "gpu/ScratchArray.h"
 #include "kernels/FlatHead.h"
 #include "kernels/HeadStroke.h"
@@ -398,28 +399,34 @@ class DrumCarry {
   DrumCarry(StrokeWindow& window, const HeadWalk& walk) : window_(window), walk_(walk) {}
 
   // The cells under the drum keep their order from one visit to the next while the drum moves on
-  // the same way, so the order is worked out when the way changes. A cell gets paint only from the
-  // one behind it, which comes after it: when its turn comes it holds what it held before the
-  // visit's carry, so it gives, or not, as it would have then.
+  // the same way, so the order is worked out when the way changes. A cell gives only to the one
+  // ahead of it and gets only from the one behind it, which comes after it: when its turn comes it
+  // holds what it held before the visit's carry, so it gives, or not, as it would have then. So the
+  // cells fall into lines along the way, each line touching only its own cells, and the lines roll
+  // side by side.
   void roll() {
     const HeadWalk::Step step = walk_.stepOn();
     if (step.x == 0 && step.y == 0) return;
     if (step.x != orderedFor_.x || step.y != orderedFor_.y) order(step);
     const HeadWalk::Step corner = walk_.corner();
     const bool allOpen = walk_.allOpenUnder();
-    for (const Offset& o : order_) {
-      const long cx = corner.x + o.dx, cy = corner.y + o.dy;
-      if (!allOpen && !walk_.open(cx, cy)) continue;
-      const StrokeWindow::Cell from = window_.get(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
-      if (from.wet.a == 0) continue;
-      const long x = cx + step.x, y = cy + step.y;
-      if (!walk_.open(x, y)) continue;
-      const int room = static_cast<int>(MAX_DEPTH) - window_.get(static_cast<std::size_t>(x), static_cast<std::size_t>(y)).wet.a;
-      const int share = std::min(room, from.wet.a * from.grid.r / (kRollerCarry * kFullWet));
-      if (share > 0)
-        movePaint(window_, static_cast<std::size_t>(cx), static_cast<std::size_t>(cy), static_cast<std::size_t>(x),
-                  static_cast<std::size_t>(y), share);
-    }
+    const std::size_t grain = std::max<std::size_t>(1, (lineStart_.size() - 1) * kMeetingsPerChunk / std::max<std::size_t>(1, line_.size()));
+    gpu::parallelFor(0, lineStart_.size() - 1, grain, [&](std::size_t first, std::size_t end) {
+      for (std::size_t i = lineStart_[first]; i < lineStart_[end]; ++i) {
+        const Offset o = line_[i];
+        const long cx = corner.x + o.dx, cy = corner.y + o.dy;
+        if (!allOpen && !walk_.open(cx, cy)) continue;
+        const StrokeWindow::Cell from = window_.get(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
+        if (from.wet.a == 0) continue;
+        const long x = cx + step.x, y = cy + step.y;
+        if (!walk_.open(x, y)) continue;
+        const int room = static_cast<int>(MAX_DEPTH) - window_.get(static_cast<std::size_t>(x), static_cast<std::size_t>(y)).wet.a;
+        const int share = std::min(room, from.wet.a * from.grid.r / (kRollerCarry * kFullWet));
+        if (share > 0)
+          movePaint(window_, static_cast<std::size_t>(cx), static_cast<std::size_t>(cy), static_cast<std::size_t>(x),
+                    static_cast<std::size_t>(y), share);
+      }
+    });
   }
 
  private:
@@ -427,21 +434,42 @@ class DrumCarry {
     long dx, dy;
   };
 
-  // The cells under the drum foremost first along `step` (ties by row, then column).
+  // The cells under the drum foremost first along `step` (ties by row, then column), gathered
+  // into lines along the way, each in that order.
   void order(HeadWalk::Step step) {
     orderedFor_ = step;
-    order_.clear();
-    walk_.eachOffset([&](int dx, int dy) { order_.push_back({dx, dy}); });
+    std::vector<Offset> order;
+    walk_.eachOffset([&](int dx, int dy) { order.push_back({dx, dy}); });
     const auto ahead = [&](const Offset& o) { return o.dx * step.x + o.dy * step.y; };
-    std::sort(order_.begin(), order_.end(), [&](const Offset& a, const Offset& b) {
+    std::sort(order.begin(), order.end(), [&](const Offset& a, const Offset& b) {
       return ahead(a) != ahead(b) ? ahead(a) > ahead(b) : a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
     });
+    // Each cell joins the line of the cell ahead of it, which came before it, or begins a line.
+    const long reach = walk_.reachCells(), side = 2 * reach + 1;
+    const auto at = [&](long dx, long dy) -> long {
+      return dx < -reach || dy < -reach || dx > reach || dy > reach ? -1 : (dy + reach) * side + dx + reach;
+    };
+    std::vector<std::size_t> lineAt(static_cast<std::size_t>(side * side), 0), lineOf(order.size());
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const long before = at(order[i].dx + step.x, order[i].dy + step.y);
+      const std::size_t line = before >= 0 && lineAt[static_cast<std::size_t>(before)] > 0 ? lineAt[static_cast<std::size_t>(before)] - 1 : lines++;
+      lineOf[i] = line;
+      lineAt[static_cast<std::size_t>(at(order[i].dx, order[i].dy))] = line + 1;
+    }
+    lineStart_.assign(lines + 1, 0);
+    for (const std::size_t line : lineOf) ++lineStart_[line + 1];
+    for (std::size_t line = 0; line < lines; ++line) lineStart_[line + 1] += lineStart_[line];
+    std::vector<std::size_t> next(lineStart_.begin(), lineStart_.end() - 1);
+    line_.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) line_[next[lineOf[i]]++] = order[i];
   }
 
   StrokeWindow& window_;
   const HeadWalk& walk_;
   HeadWalk::Step orderedFor_;
-  std::vector<Offset> order_;
+  std::vector<Offset> line_;            // the cells line after line, each line foremost first
+  std::vector<std::size_t> lineStart_;  // where each line begins in line_, and the end
 };
 
 template <bool kDry>
