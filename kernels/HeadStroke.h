@@ -573,6 +573,8 @@ class HeadWalk {
     const long reach = reachCells();
     return !mask_ && sx_ >= reach && sy_ >= reach && sx_ + reach < windowWidth_ && sy_ + reach < windowHeight_;
   }
+  // Whether the canvas has a mask: without one every cell of the window is open.
+  bool withMask() const { return static_cast<bool>(mask_); }
   bool open(long cx, long cy) const {
     return cx >= 0 && cy >= 0 && cx < windowWidth_ && cy < windowHeight_ &&
            !mask_.masked(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
