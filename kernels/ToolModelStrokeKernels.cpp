@@ -251,21 +251,34 @@ class BladePush {
   }
 
   // Where the blade lands it goes no way: what it left there stays, and is not pushed later either.
+  //
+  // Where each way first finds room is looked for side by side, cell by cell: the cells a way
+  // passes over before it lie under the blade, or are full, and stay so while the blade pushes (it
+  // pushes only off the cells under it, onto cells with room), so the push, cell after cell in the
+  // head's order, goes on from there and finds what a search from the start would.
   void push() {
     const HeadWalk::Direction d = walk_.direction();
     const bool goes = d.x != 0 || d.y != 0, allOpen = goes && walk_.allOpenUnder();
+    sources_.clear();
     walk_.eachCellMet([&](std::size_t cx, std::size_t cy) {
       std::uint8_t& left = left_[cy * window_.width() + cx];
       if (left == 0) return;
-      if (goes) pushOff(cx, cy, std::min<int>(left, window_.thickness(cx, cy)), d, allOpen);
+      if (goes) sources_.push_back({cx, cy, left, {}});
       left = 0;
     });
+    if (sources_.empty()) return;
+    if (d.x != direction_.x || d.y != direction_.y) followWays(d);
+    const std::size_t grain = std::max<std::size_t>(1, kMeetingsPerChunk / 4);
+    gpu::parallelFor(0, sources_.size(), grain, [&](std::size_t first, std::size_t end) {
+      for (std::size_t i = first; i < end; ++i) findRoom(sources_[i], allOpen);
+    });
+    for (const Source& source : sources_) pushOff(source, std::min<int>(source.left, window_.thickness(source.x, source.y)));
   }
 
  private:
   struct Target {
     long x, y;
-    int height, share;
+    int height, share, step;
   };
   // The ways paint goes from under the blade: ahead, half ahead to either side, and to either side,
   // as (cos, sin) of the turn from the way the blade travels.
@@ -274,17 +287,32 @@ class BladePush {
   // How far past the cell a way is followed: across the widest blade and a few cells beyond.
   static constexpr int kFarthest = 96;
 
-  void pushOff(std::size_t cx, std::size_t cy, int amount, HeadWalk::Direction d, bool allOpen) {
-    if (d.x != direction_.x || d.y != direction_.y) followWays(d);
+  // A cell under the blade with paint left to push, and the step at which each way first found
+  // room (0: none).
+  struct Source {
+    std::size_t x, y;
+    int left;
+    std::array<int, kWays.size()> room;
+  };
+
+  void findRoom(Source& source, bool allOpen) {
     const HeadWalk::Step corner = walk_.corner();
-    const long rx = static_cast<long>(cx) - corner.x, ry = static_cast<long>(cy) - corner.y;
-    std::array<Target, kWays.size()> targets;
-    std::size_t count = 0;
+    const long rx = static_cast<long>(source.x) - corner.x, ry = static_cast<long>(source.y) - corner.y;
     for (std::size_t way = 0; way < kWays.size(); ++way) {
       Target t;
       // Where every cell under the blade is open, the way goes straight to where it leaves it.
       const int exit = exitStep(way, rx, ry);
-      if (!firstWithRoom(cx, cy, way, allOpen ? exit : 1, exit, t)) continue;
+      source.room[way] = firstWithRoom(source.x, source.y, way, allOpen ? exit : 1, exit, t) ? t.step : 0;
+    }
+  }
+
+  void pushOff(const Source& source, int amount) {
+    const std::size_t cx = source.x, cy = source.y;
+    std::array<Target, kWays.size()> targets;
+    std::size_t count = 0;
+    for (std::size_t way = 0; way < kWays.size(); ++way) {
+      Target t;
+      if (source.room[way] == 0 || !firstWithRoom(cx, cy, way, source.room[way], source.room[way], t)) continue;
       const auto same = [&](const Target& o) { return o.x == t.x && o.y == t.y; };
       if (std::none_of(targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(count), same)) targets[count++] = t;
     }
@@ -342,7 +370,7 @@ class BladePush {
       if (step < exit || walk_.under(x, y)) continue;
       const int height = window_.thickness(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
       if (height < static_cast<int>(MAX_DEPTH)) {
-        out = {x, y, height, 0};
+        out = {x, y, height, 0, step};
         return true;
       }
     }
@@ -383,6 +411,7 @@ class BladePush {
   std::array<std::array<Offset, kFarthest>, kWays.size()> steps_{};
   long side_ = 0;
   std::array<gpu::ScratchArray<std::uint8_t>, kWays.size()> exits_;
+  std::vector<Source> sources_;
 };
 
 // A roller rolls on a share of the wet paint under it: after each visit's meetings, every cell
