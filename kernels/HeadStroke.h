@@ -488,6 +488,9 @@ class HeadWalk {
 
   explicit operator bool() const { return head_.has_value(); }
   StrokeHead& head() { return *head_; }
+  // The head's columns: head().column(k) for k below headWidth() x headHeight(), row by row.
+  std::size_t headWidth() const { return width_; }
+  std::size_t headHeight() const { return height_; }
   // The seed of this dispatch's carried fractions (samplesSeed).
   std::uint32_t seed() const { return seed_; }
 
@@ -496,6 +499,10 @@ class HeadWalk {
   // left off (pathStartArgument); one cell for a stroke's first sample, whatever comes with it. A
   // jump is counted no longer than the head reaches, beyond which it covers no cell anyway.
   int travel256() const { return travel256_; }
+
+  // During a visit: the stylus's force there, as the path has it where it enters the visit's
+  // square (cellVisits); not a number for a broken sample.
+  float force() const { return force_; }
 
   // During a sample: the way the head travels to it, a unit vector (found as travel256() is);
   // (0, 0) for a stroke's first sample, where the head lands and goes no way yet, whether or not
@@ -506,13 +513,30 @@ class HeadWalk {
   Direction direction() const { return direction_; }
 
   // During afterSample(): how far, in whole window cells, the corner the head stands on moves on
-  // to the next sample; for the last sample of a dispatch, to where the next would stand were it
-  // as far on again as the last came (the stroke goes on as it goes); (0, 0) for a stroke's first
-  // sample.
+  // to the next sample; (0, 0) for the last sample of a dispatch, whose next one the dispatch does
+  // not know (see fromPathStart).
   struct Step {
     long x = 0, y = 0;
   };
   Step stepOn() const { return stepOn_; }
+
+  // Before the walk (eachMeeting) over a window of `windowWidth` x `windowHeight`: when the step
+  // carries the stroke on and its path leaves the corner the step before ended on, atStart() runs
+  // with the head standing on that corner and stepOn() the move to this step's first corner, as
+  // afterSample() would have run for the step before's last sample had it known where the path
+  // goes next. So what is done as the head moves on from one corner to the next is done alike
+  // wherever the samples fall into steps.
+  template <class AtStart>
+  void fromPathStart(std::size_t windowWidth, std::size_t windowHeight, AtStart&& atStart) {
+    windowWidth_ = static_cast<long>(windowWidth), windowHeight_ = static_cast<long>(windowHeight);
+    if (!pathStart_ || !placed(*pathStart_)) return;
+    const auto first = std::find_if(samples_.begin(), samples_.end(), [](const Sample& s) { return placed(s); });
+    if (first == samples_.end()) return;
+    const Step from = cornerOf(*pathStart_), to = cornerOf(*first);
+    sx_ = from.x, sy_ = from.y, stepOn_ = {to.x - from.x, to.y - from.y};
+    atStart();
+    stepOn_ = {};
+  }
 
   // The samples one after another; within a sample visit(k, rise, press, cx, cy) for every head
   // column k and each window cell (cx, cy) of a window of `windowWidth` x `windowHeight` that it
@@ -536,6 +560,7 @@ class HeadWalk {
       sx_ = corner.x, sy_ = corner.y, walked_ = true;
       const bool allOpen = allOpenUnder();
       const int press = pressOf(sample);
+      force_ = sample.force;
       travel256_ = travels[i].length256, direction_ = travels[i].direction, stepOn_ = travels[i].stepOn;
       eachMeetingColumn([&](const MeetingColumn& m) {
         eachCellOf(m.k, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, press, cx, cy); });
@@ -635,10 +660,10 @@ class HeadWalk {
     }
   }
 
-  // A sample's travel. A stroke's first sample, where the head lands, comes one cell, goes no way
-  // and moves on nowhere, whether the samples after it come with it or in later steps: alone in
-  // its step it could not know where the next one goes, and the stroke's start must not depend
-  // on how its samples are grouped.
+  // A sample's travel. A stroke's first sample, where the head lands, comes one cell and goes no
+  // way, whether the samples after it come with it or in later steps: alone in its step it could
+  // not know where the next one goes, and the stroke's start must not depend on how its samples
+  // are grouped. Its move on to the next corner waits for that, as every step's last does.
   struct Travel {
     int length256 = 256;
     Direction direction;
@@ -661,21 +686,12 @@ class HeadWalk {
       // A distance too great for a float counts as the reach too.
       travelOf(j).length256 = static_cast<int>(std::min(length, reach_) * 256.0f);
       if (length > 0 && std::isfinite(length)) travelOf(j).direction = {dx / length, dy / length};
-      // at[0] is the path start, which the step before moved on from, or the stroke's first
-      // sample, which moves on nowhere (see Travel).
-      if (j >= 2) {
+      // at[0] is the path start, which moves on in fromPathStart, or the stroke's first sample,
+      // which moves on to the next as any other (see Travel).
+      if (j >= 2 || first == 0) {
         const Step a = cornerOf(from), b = cornerOf(to);
         travelOf(j - 1).stepOn = {b.x - a.x, b.y - a.y};
       }
-    }
-    if (at.size() > first && at.size() > 1) {
-      // The sample after the last one, as far on again as the last came: evenly spaced samples
-      // land there exactly.
-      const Sample &before = *at[at.size() - 2], &last = *at.back();
-      Sample next = last;
-      next.x = last.x + (last.x - before.x), next.y = last.y + (last.y - before.y);
-      const Step a = cornerOf(last), b = cornerOf(next);
-      travelOf(at.size() - 1).stepOn = {b.x - a.x, b.y - a.y};
     }
     return out;
   }
@@ -723,6 +739,7 @@ class HeadWalk {
   WindowMask mask_;
   std::size_t width_ = 0, height_ = 0;
   int lowest_ = 0, travel256_ = 256;
+  float force_ = 1;
   std::uint32_t seed_ = 0;
   Direction direction_;
   Step stepOn_;

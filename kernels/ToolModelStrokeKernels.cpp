@@ -45,6 +45,67 @@ constexpr int kFullWet = kFullWetness;
 // a few bytes a cell, which hide the canvas, and a trail that thins as it runs dry.
 constexpr int kBrushSpread = 48;
 
+// How much of a bristle brush touches the canvas, and how much it lays, by the stylus's force (0 to
+// 1, a full press and beyond at 1; no force is the lightest touch). The head touches with a box round
+// its middle, the head's own box shrunk to kLightestTouch of it at the lightest touch and grown
+// with the force to the whole head at a full press; the columns outside it stay off the canvas.
+// A touching column lays of its pressed paint from kLightestLay of its share at the lightest touch
+// to all of it at a full press. So a light touch paints a narrow, thin line from the middle of the
+// head, and runs dry later; a full press paints with the whole head.
+constexpr float kLightestTouch = 0.25f;
+constexpr float kLightestLay = 0.5f;
+
+class BristleTouch {
+ public:
+  BristleTouch(StrokeHead& head, std::size_t width, std::size_t height) : out_(width * height, 2.0f) {
+    std::size_t left = width, right = 0, top = height, bottom = 0;
+    for (std::size_t k = 0; k < width * height; ++k) {
+      if (!head.column(k).head) continue;
+      left = std::min(left, k % width), right = std::max(right, k % width + 1);
+      top = std::min(top, k / width), bottom = std::max(bottom, k / width + 1);
+    }
+    if (left >= right) return;
+    const float middleX = static_cast<float>(left + right) / 2, middleY = static_cast<float>(top + bottom) / 2;
+    const float halfX = static_cast<float>(right - left) / 2, halfY = static_cast<float>(bottom - top) / 2;
+    float nearest = 1;
+    for (std::size_t k = 0; k < width * height; ++k) {
+      if (!head.column(k).head) continue;
+      const float x = std::abs(static_cast<float>(k % width) + 0.5f - middleX) / halfX;
+      const float y = std::abs(static_cast<float>(k / width) + 0.5f - middleY) / halfY;
+      out_[k] = std::max(x, y), nearest = std::min(nearest, out_[k]);
+    }
+    // The columns nearest the middle touch at the lightest touch, however small the box.
+    nearest_ = nearest;
+  }
+
+  // The share of the way from the lightest touch to a full press that `force` presses.
+  static float pressed(float force) { return std::isfinite(force) ? std::clamp(force, 0.0f, 1.0f) : 0.0f; }
+
+  // Whether column k touches the canvas under `force`.
+  bool touches(std::size_t k, float force) const {
+    return out_[k] <= std::max(nearest_, kLightestTouch + (1 - kLightestTouch) * pressed(force));
+  }
+
+  // The part of its share a touching column lays under `force`, in 1/256ths.
+  static int lay256(float force) { return static_cast<int>(256 * (kLightestLay + (1 - kLightestLay) * pressed(force))); }
+
+ private:
+  gpu::ScratchArray<float> out_;  // how far out each column lies, 1 at the head box's edge (2: no column)
+  float nearest_ = 0;
+};
+
+// A column lays a byte whenever what it has to lay adds up to one; were every column's share the
+// same function of what it holds, columns started a fraction apart would stay as many cells apart
+// while their bytes come further and further apart, and a drying head would lay its last bytes all
+// at once, in dabs of its shape. So a column that lays less than a byte a cell lays at its own pace
+// at each amount it holds: its share (`share` over `travel256`) divided by 1/2 to 3/2, a hash of the
+// column and the amount, which takes on average as long as the share alone. The columns drift
+// apart as the head dries, and the tail fades evenly.
+TESS_KERNEL_INLINE std::int64_t paced(std::int64_t share, int travel256, std::size_t k, int held) {
+  if (share >= travel256) return share;
+  return share * 256 / (128 + startingFraction(0x85ebca6bu * static_cast<std::uint32_t>(held), k));
+}
+
 // What a column takes up goes by the distance travelled too: taken a share a meeting, it would be
 // taken the more often the more densely the samples came. A brush smears up part of a cell's wet
 // paint times its wetness over full wetness: fully wet, it leaves three quarters of it every four
@@ -145,10 +206,11 @@ TESS_KERNEL_INLINE void trade(StrokeHead& head, std::size_t k, int travel256, Co
 // One head column meeting one window cell. The column's body stands `rise` bytes above the head's
 // lowest point, which the press pushes down onto the canvas's dry surface.
 //
-// A brush's column meets the cell when the head's paint hanging under the body and the cell's wet
-// paint together fill the gap left between body and surface. The paint that hangs past the gap is
-// pressed onto the canvas; the bristles let it go as they travel, a share for each cell the head
-// travelled to the visit (the wetter, the more), so a loaded brush lays a trail that thins
+// A brush's column meets the cell when it touches (BristleTouch) and the head's paint hanging under
+// the body and the cell's wet paint together fill the gap left between body and surface. The paint
+// that hangs past the gap is pressed onto the canvas; the bristles let it go as they travel, a
+// share for each cell the head travelled to the visit (the wetter and the harder pressed, the
+// more; at its own pace, paced), so a loaded brush lays a trail that thins
 // as it runs dry, however densely the samples come. Then it smears: it takes up part of the cell's
 // wet paint (the wetter, the more), by the distance too (kSmearLeft).
 //
@@ -170,10 +232,11 @@ TESS_KERNEL_INLINE void trade(StrokeHead& head, std::size_t k, int travel256, Co
 // kDry says the paint is laid dry: `dry` is then the cell's dry paint (unused otherwise). Each way is
 // its own instance, so the wet way carries no test of it per meeting.
 //
-// `left` gets what a knife drawing forward would have scraped up but had no room for on its blade:
-// the paint it drives on (BladePush).
+// `lay256` is the part of its share a brush's column lays at the visit's force, in 1/256ths
+// (BristleTouch::lay256). `left` gets what a knife drawing forward would have scraped up but had no
+// room for on its blade: the paint it drives on (BladePush).
 template <bool kDry>
-TESS_KERNEL_INLINE void meet(Tool tool, int thickness256, bool forward, int rise, int press, int travel256,
+TESS_KERNEL_INLINE void meet(Tool tool, int thickness256, int lay256, bool forward, int rise, int press, int travel256,
                              StrokeHead& head, ColumnFractions& fractions, std::size_t k, StrokeWindow::Cell& cell,
                              Texel& dry, bool& changed, int& left) {
   HeadColumn& column = head.column(k);
@@ -193,8 +256,8 @@ TESS_KERNEL_INLINE void meet(Tool tool, int thickness256, bool forward, int rise
     if (n + w < gap) return;
     const int pressed = n - gap;
     if (pressed > 0) {
-      const std::int64_t share = std::int64_t{pressed} * head.bottomWetness(k) * travel256 / (kBrushSpread * kFullWet);
-      give = fractions.carried(ColumnFractions::Lay, k, static_cast<int>(share));
+      const std::int64_t share = std::int64_t{pressed} * head.bottomWetness(k) * travel256 * lay256 / (kBrushSpread * kFullWet * 256);
+      give = fractions.carried(ColumnFractions::Lay, k, static_cast<int>(paced(share, travel256, k, n)));
     }
   }
   give = std::min({give, n, static_cast<int>(MAX_DEPTH) - (kDry ? dry.a : cell.wet.a)});
@@ -514,13 +577,16 @@ void walkStroke(const gpu::Dispatch& dispatch, Tool tool, const Drawing& drawing
   std::optional<DrumCarry> drum;
   if (pushes) blade.emplace(window, walk);
   if (rolls) drum.emplace(window, walk);
+  std::optional<BristleTouch> bristles;
+  if (tool == Tool::Brush) bristles.emplace(walk.head(), walk.headWidth(), walk.headHeight());
   const auto meeting = [&](std::size_t k, int rise, int press, std::size_t cx, std::size_t cy) {
+    if (bristles && !bristles->touches(k, walk.force())) return;
     StrokeWindow::Cell cell = window.get(cx, cy);
     Texel dry;
     if constexpr (kDry) dry = window.dry(cx, cy);
     bool changed = false;
     int left = 0;
-    meet<kDry>(tool, drawing.thickness256, forward, rise, press, walk.travel256(), walk.head(), fractions, k, cell, dry,
+    meet<kDry>(tool, drawing.thickness256, bristles ? BristleTouch::lay256(walk.force()) : 256, forward, rise, press, walk.travel256(), walk.head(), fractions, k, cell, dry,
                changed, left);
     if (left > 0 && blade) blade->leave(cx, cy, left);
     if (!changed) return;
@@ -530,6 +596,8 @@ void walkStroke(const gpu::Dispatch& dispatch, Tool tool, const Drawing& drawing
       window.put(cx, cy, cell);
     }
   };
+  // The step before's last visit rolls its share on now that the way on is known.
+  if (drum) walk.fromPathStart(window.width(), window.height(), [&] { drum->roll(); });
   walk.eachMeeting(window.width(), window.height(), meeting, [&] {
     if (blade) blade->push();
     if (drum) drum->roll();

@@ -29,7 +29,7 @@ DropPainting::DropPainting(const DrawingTool& tool, std::shared_ptr<ToolEncoder>
   auto& registry = DAEEncoders();
   const auto& reset = EncodersProvider().getTextureReset2D();
   reset->setTexture(AppManager().surfaceTextures().gridTexture1());
-  setEncoders({reset, std::move(paintPass), registry.getTextureBlur(tool.toolType()), registry.getTextureOverlayMap(),
+  setEncoders({reset, std::move(paintPass), registry.getTextureOverlayMap(), registry.getTextureBlur(tool.toolType()),
                registry.getMasker()});
 }
 

@@ -228,8 +228,8 @@ class ToolSurface {
   // stroke's start or for a step that takes no sample of its batch; the closing step of encodeEnd
   // takes none and binds it. For the passes that lay a stroke's path on from one step to the next:
   // a stroke whose passes take it holding a trail back from the blur (the head tools) ends with
-  // that closing step; one that only walks its path on (the sprayer, the fan) has nothing held to
-  // level, and a step without samples would only run its chain once more.
+  // that closing step; one that only walks its path on (the tube, the sprayer, the fan) has nothing
+  // held to level, and a step without samples would only run its chain once more.
   enum class Trail { held, none };
   void encodePathStart(gpu::ComputeCommandEncoder& encoder, Trail trail = Trail::held);
 

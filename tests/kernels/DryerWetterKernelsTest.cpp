@@ -80,7 +80,9 @@ TEST(DryerWetterKernels, InitRendersTheCopyDarkenedByHowWetThePaintIs) {
 
 // One sample on the centre of window cell (12, 12), force 4, the stroke's lone one and so one cell
 // of travel: the cell under it turns 16 bytes, one 12 cells away 8. Each cell keeps its paint; the pixel over the first (layer cell (20, 16)) is
-// reshaded; no pixel beyond the window, nor over a cell out of reach, changes.
+// reshaded; no pixel beyond the window, nor over a cell out of reach, changes. The rows 5 cells
+// above and below the sample take the same doses, but each cell rounds its own from a fraction of
+// its own: the two rows are not turned alike.
 TEST(DryerWetterKernels, PaintTurnsPaintNearTheSamplesAndReshadesThePicture) {
   const struct {
     const char* kernel;
@@ -114,6 +116,12 @@ TEST(DryerWetterKernels, PaintTurnsPaintNearTheSamplesAndReshadesThePicture) {
     EXPECT_EQ(at(*layer.wet0, 24, 12)[3], c.farWet) << c.kernel;
     EXPECT_EQ(at(*layer.wet0, 31, 31), c.wet) << c.kernel << ": out of reach";
     EXPECT_EQ(at(*layer.picture, 20, 16), c.pixelAfter) << c.kernel;
+    const auto row = [&](std::size_t y) {
+      Bytes paint;
+      for (std::size_t x = 0; x < 32; ++x) paint.insert(paint.end(), {at(*layer.wet0, x, y)[3], at(*layer.dry0, x, y)[3]});
+      return paint;
+    };
+    EXPECT_NE(row(7), row(17)) << c.kernel;
     // Copy the pixels over cells within reach, so that all others must be as they were.
     const Bytes after = contents(*layer.picture);
     for (std::size_t i = 0; i < after.size(); i += 4) {

@@ -85,11 +85,14 @@ TEST(ToolModelPaintAmounts, PressShareClampAndLiftByHand) {
     std::uint8_t thickness;  // what cell (6, 5) holds after the pass
     int headPaint;           // paint cells left on column 1
   } cases[] = {
-      // press lround(0.4 x 24 x (1 + sin 0.3) / 2) = 6 leaves a gap of 14 - 6 = 8: 144 of the 152
+      // press lround(1 x 24 x (1 + sin 0.3) / 2) = 16 leaves a gap of 24 - 16 = 8: 144 of the 152
       // cells are pressed onto the canvas, and over the one cell a lone sample counts as travelled
-      // they lay 144 / 48 = 3 bytes, whatever fraction the column started with; a trail of 3 bytes
-      // is too thin to smear.
-      {"press", "DAEToolModel_brush_paint", 200, 146, 160, 152, {}, {{6.3f, 5.8f, 0.4f, 0.3f}}, true, 3, 149},
+      // they lay 144 / 48 = 3 bytes at a full press, whatever fraction the column started with; a
+      // trail of 3 bytes is too thin to smear.
+      {"press", "DAEToolModel_brush_paint", 200, 136, 160, 152, {}, {{6.3f, 5.8f, 1, 0.3f}}, true, 3, 149},
+      // force 1/2 upright presses 12 into a gap of 20 - 12 = 8: of the 192 cells pressed out the
+      // column lays (1 + 1/2) / 2 of its share, 192 / 48 x 3/4 = 3 bytes (4 at a full press).
+      {"lighter press", "DAEToolModel_brush_paint", 230, 190, 210, 200, {}, {{6.3f, 5.8f, 0.5f, 1.5707964f}}, true, 3, 197},
       // 130 cells hang into a gap of 136 - 6 = 130: they touch the surface, none is pressed out.
       {"gap", "DAEToolModel_brush_paint", 160, 5, 141, 130, {}, {{6.3f, 5.8f, 0.4f, 0.3f}}, true, 0, 130},
       // force 6 is held to 4: press 62 leaves a gap of 110 - 62 = 48, more than the cell's 40, so the

@@ -45,6 +45,7 @@ int thicknessAfter(const StrokeStep& step, std::size_t x, std::size_t y) { retur
 const StepHead kBrushHead{"DAEToolModel_brush_paint", "DAEToolModel_brush_fill", &kBrush};
 const StepHead kKnifeHead{"DAEToolModel_knife_paint", "DAEToolModel_brush_fill", &kKnife};
 const StepHead kWideHead{"DAEToolModel_wide_brush_paint", "DAEToolModel_wide_brush_fill", &kNoDescriptor};
+const StepHead kRollerHead{"Roller_paint", nullptr, &kKnife};
 
 // A loaded head over a bare window, and an empty head over wet paint: what the head and the window
 // hold together does not change, and some of it did move.
@@ -112,17 +113,25 @@ TEST(ToolModelStrokeKernels, StrokeRaisesTheHeightAlongItsPathOnly) {
 // brush, whose flat head is given paint nearly dry, and a knife cutting through paint thicker than
 // it carries. The brush's and the knife's are the same with the stroke's first sample alone in a
 // step (the knife pushes on nothing of what it scraped up where it landed), the brush's with its
-// samples spread over many steps of three as well.
+// samples spread over many steps of three as well. The roller, drawn on the diagonal through a
+// half-wet film striped in two colours 20 bytes thick, lifts, trades and rolls on by the travel
+// of its visits, a cell and a half each: the same bytes however its samples fall into steps, and
+// the bytes pinned here.
 TEST(ToolModelStrokeKernels, AHeadWorksByTheDistanceTravelledWhateverTheSamplesAndSteps) {
-  // The window and head after `samples` along the path, the first step taking `first` of them and
-  // each after it `perStep`.
-  const auto stroke = [](const StepHead& h, bool thick, int samples, int first, int perStep) {
+  // The window and head after `samples` along the path (on the diagonal with `striped`), the
+  // first step taking `first` of them and each after it `perStep`.
+  const auto stroke = [](const StepHead& h, bool thick, bool striped, int samples, int first, int perStep) {
     StrokeStep step = h.step();
-    step.fillHead(h.fill, {0.8f, 0.3f, 0.1f, h.flat() ? 0.03f : 1}, 1, *h.descriptor);
+    if (h.fill) step.fillHead(h.fill, {0.8f, 0.3f, 0.1f, h.flat() ? 0.03f : 1}, 1, *h.descriptor);
     if (thick) lay(step, {0, 8, 32, 24, {30, 90, 200, 120}, 252});
+    for (std::size_t x = 0; striped && x < 32; ++x)
+      lay(step, {x, 0, x + 1, 32, x / 3 % 2 ? Texel{200, 60, 30, 20} : Texel{30, 90, 200, 20}, 128});
     for (int from = 0, count = first; from < samples; from += count, count = perStep) {
       std::vector<Touch> touches;
-      for (int i = from; i < std::min(from + count, samples); ++i) touches.push_back({4 + 24.0f * i / (samples - 1), 16});
+      for (int i = from; i < std::min(from + count, samples); ++i) {
+        const float along = 24.0f * i / (samples - 1);
+        touches.push_back({4 + along, striped ? 4 + along : 16});
+      }
       step.paintStep(h.paint, touches, *h.descriptor);
     }
     Bytes out = contents(*step.wet0);
@@ -130,19 +139,35 @@ TEST(ToolModelStrokeKernels, AHeadWorksByTheDistanceTravelledWhateverTheSamplesA
     out.insert(out.end(), head.begin(), head.end());
     return std::pair{windowPaint(*step.wet0), out};
   };
+  // FNV-1a of the window and head bytes.
+  const auto pin = [](const Bytes& bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+  };
   const struct {
     const StepHead* head;
-    bool thick, landingAlone, stepsOfThree;
-  } cases[] = {{&kBrushHead, false, true, true}, {&kWideHead, false, false, false}, {&kKnifeHead, true, true, false}};
+    bool thick, landingAlone, stepsOfThree, striped = false;
+    std::uint64_t pinned = 0;
+  } cases[] = {{&kBrushHead, false, true, true},
+               {&kWideHead, false, false, false},
+               {&kKnifeHead, true, true, false},
+               {&kRollerHead, false, true, true, true, 1739564937439171205ull}};
   for (const auto& c : cases) {
-    const auto sparse = stroke(*c.head, c.thick, 9, 9, 9);
+    const auto draw = [&](int samples, int first, int perStep) {
+      return stroke(*c.head, c.thick, c.striped, samples, first, perStep);
+    };
+    const auto sparse = draw(9, 9, 9);
     ASSERT_GT(sparse.first, 30) << c.head->paint;
-    EXPECT_TRUE(stroke(*c.head, c.thick, 25, 25, 25).second == sparse.second) << "denser samples, " << c.head->paint;
+    if (c.pinned != 0) {
+      EXPECT_EQ(pin(sparse.second), c.pinned) << c.head->paint;
+    }
+    EXPECT_TRUE(draw(25, 25, 25).second == sparse.second) << "denser samples, " << c.head->paint;
     if (c.landingAlone) {
-      EXPECT_TRUE(stroke(*c.head, c.thick, 25, 1, 24).second == sparse.second) << "landing alone, " << c.head->paint;
+      EXPECT_TRUE(draw(25, 1, 24).second == sparse.second) << "landing alone, " << c.head->paint;
     }
     if (c.stepsOfThree) {
-      EXPECT_TRUE(stroke(*c.head, c.thick, 25, 3, 3).second == sparse.second) << "steps of three, " << c.head->paint;
+      EXPECT_TRUE(draw(25, 3, 3).second == sparse.second) << "steps of three, " << c.head->paint;
     }
   }
 }
@@ -463,7 +488,8 @@ TEST(ToolModelStrokeKernels, KnifeCutsATrenchThroughThickWetPaintAndBanksTheRest
 // across a corner) from where its path starts, over an even film of 40 bytes: every cell the drum covers and comes to from behind
 // gives and gets that share and stays at 40, each at its rear edge ends a share thinner and each
 // just past its front edge a share thicker, as many of each; nothing is made or lost. The same when
-// the stroke starts in the dispatch, one cell before: where the drum lands it rolls nothing on.
+// the stroke starts in the dispatch, one cell before: the drum rolls on once, as it moves from the
+// corner it landed on to the next (with a path start, in this dispatch for the one before).
 TEST(ToolModelStrokeKernels, ARollersDrumRollsOnAShareOfTheFilmByItsWetnessForemostFirst) {
   constexpr int kFilm = 40, kFilmCells = 40 * 40;
   const struct {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "ToolModelKernelFixture.h"
 
@@ -17,32 +19,38 @@ using namespace tessivarium;
 constexpr std::uint32_t kMop = 14, kTurpentine = 15, kTowel = 34, kSander = 39;
 constexpr float kUpright = std::numbers::pi_v<float> / 2;
 
-// One sample's paint pass with the head shaped by `descriptor`, read from headA and written to
-// headB (a copy of it, as the step's composite makes, unless the sander's, which makes none).
-void paintOnce(StrokeStep& step, const std::string& kernel, const Bytes& descriptor, Touch touch) {
+// One step's paint pass along `touches`, coming on from `from` (the step before's last sample)
+// where given, with the head shaped by `descriptor`, read from headA and written to headB (a copy
+// of it, as the step's composite makes, unless the sander's, which makes none).
+void paintOnce(StrokeStep& step, const std::string& kernel, const Bytes& descriptor, const std::vector<Touch>& touches,
+               const Touch* from = nullptr) {
   if (kernel != "Sander_paint") {
     std::memcpy(step.headB->texels().texel(0, 0, 0), step.headA->texels().texel(0, 0, 0), contents(*step.headA).size());
   }
   auto textures = step.windowTextures();
   textures[TEXTURE_TOOL_READ] = step.headA, textures[TEXTURE_TOOL_WRITE] = step.headB;
   textures[TEXTURE_MAP_WRITE] = step.grid1;  // the sander's map; the others do not use it
-  auto buffers = sampleBuffers({touch});
+  auto buffers = sampleBuffers(touches);
   buffers[BUFFER_DAE_DESCRIPTOR] = descriptor;
+  if (from) buffers[BUFFER_VALUE] = floatRecord({from->x, from->y, from->force});
   run({kernel, textures, buffers, step.grid0});
 }
 
 // The towel's cloth soaks 32 bytes into each paint cell; the body cell's red byte says how many
-// the lowest one lacks. A lone sample counts as one cell travelled.
+// the lowest one lacks. A lone sample counts as one cell travelled; one coming on from the corner
+// up and to the left of it travels sqrt 2 cells, and lifts at most what the cell holds.
 TEST(WorkingToolKernels, LiftsWetPaintIntoTheHeadByPressAndWetnessAsFarAsTheColumnHasRoom) {
   const struct {
     float tipZ;
     std::uint8_t thickness, wetness;
     float force;
     int lifted;
+    bool diagonal = false;
   } cases[] = {{12, 20, 252, 1.0f, 10},  // 20 x 12 / 24, lying flat at force 1
                {12, 63, 128, 1.0f, 16},  // less wet, less lifted: 63 x 128 / 252 x 12 / 24
                {12, 20, 252, 0.5f, 5},
                {1, 200, 252, 2.0f, 32},  // all of it at a press of 24, but one cell of cloth holds 32
+               {12, 20, 252, 2.0f, 20, true},  // a press of 24 over sqrt 2 cells would lift 28: all 20 there are
                {12, 20, 252, 0.0f, 0}};  // no press, no touch
   for (const auto& c : cases) {
     StrokeStep step(16, 8, 8, 16);
@@ -50,15 +58,18 @@ TEST(WorkingToolKernels, LiftsWetPaintIntoTheHeadByPressAndWetnessAsFarAsTheColu
     step.initialize(head);
     set(*step.wet0, 8, 8, {200, 40, 40, c.thickness});
     set(*step.grid0, 8, 8, {c.wetness, 0, 0, TOOL_FLUID});
-    paintOnce(step, "DAEToolModel_towel_paint", head, {8.2f, 8.2f, c.force, 0});
+    const Touch upLeft{7.2f, 7.2f, c.force, 0};
+    paintOnce(step, "DAEToolModel_towel_paint", head, {{8.2f, 8.2f, c.force, 0}}, c.diagonal ? &upLeft : nullptr);
     const int cells = (c.lifted + 31) / 32;
     EXPECT_EQ(headPaint(*step.headB), cells) << c.tipZ << " " << int(c.wetness) << " " << c.force;
     if (c.lifted == 0) {
       EXPECT_EQ(at(*step.grid1, 8, 8)[2], 0) << "not met, not marked";
       continue;
     }
-    EXPECT_EQ(at(*step.wet1, 8, 8), (Texel{200, 40, 40, static_cast<std::uint8_t>(c.thickness - c.lifted)}));
-    EXPECT_EQ(at(*step.grid1, 8, 8), (Texel{c.wetness, 0, 3, TOOL_FLUID})) << "marked, held under the head";
+    // Marked and held under the head; wiped bare, the cell is air.
+    const bool bare = c.lifted == c.thickness;
+    EXPECT_EQ(at(*step.wet1, 8, 8), (bare ? Texel{} : Texel{200, 40, 40, static_cast<std::uint8_t>(c.thickness - c.lifted)}));
+    EXPECT_EQ(at(*step.grid1, 8, 8), (bare ? Texel{0, 0, 3, TOOL_AIR} : Texel{c.wetness, 0, 3, TOOL_FLUID}));
     // The lifted paint hangs right under the body of the column over the sample, colour and wetness kept.
     const auto body = static_cast<std::size_t>(c.tipZ);
     EXPECT_EQ(at(*step.headB, 4, 4, body), (Texel{static_cast<std::uint8_t>(cells * 32 - c.lifted), 0, 0, kSolid}));
@@ -88,7 +99,7 @@ TEST(WorkingToolKernels, FillsWhatTheLowestCellOfClothLacksFirstMixingByAmount) 
     set(*step.headA, 4, 4, {0, 0, 255, 252}, body - 1);
     set(*step.wet0, 8, 8, {200, 40, 40, c.thickness});
     set(*step.grid0, 8, 8, {252, 0, 0, TOOL_FLUID});
-    paintOnce(step, "DAEToolModel_towel_paint", head, {8.2f, 8.2f, 2.0f, 0});
+    paintOnce(step, "DAEToolModel_towel_paint", head, {{8.2f, 8.2f, 2.0f, 0}});
     EXPECT_EQ(at(*step.wet1, 8, 8)[3], c.thicknessAfter) << c.what;
     EXPECT_EQ(headPaint(*step.headB), c.cells) << c.what;
     EXPECT_EQ(at(*step.headB, 4, 4, body), (Texel{c.lackAfter, 0, 0, kSolid})) << c.what;
@@ -99,19 +110,57 @@ TEST(WorkingToolKernels, FillsWhatTheLowestCellOfClothLacksFirstMixingByAmount) 
   }
 }
 
-TEST(WorkingToolKernels, GrindsTheDryPaintUnderTheHeadInPlaceMarksItAndCarriesTheHead) {
-  StrokeStep step(16, 8, 8, 16);
-  const Bytes head = descriptorRecord(4, 4, 8, 4, 4, 3, kSander);
-  step.initialize(head);
-  fill(*step.dry0, {120, 80, 60, 50});
-  fill(*step.headB, {9, 9, 9, 9});  // not a copy: the pass must carry the head itself
-  paintOnce(step, "Sander_paint", head, {8.5f, 8.5f, 1.0f, kUpright});
-  EXPECT_EQ(contents(*step.headB), contents(*step.headA));
-  EXPECT_EQ(at(*step.dry0, 8, 8), (Texel{120, 80, 60, 47})) << "a press of 24 grinds 3 off";
-  EXPECT_EQ(at(*step.grid1, 8, 8)[2], 1);
-  EXPECT_EQ(at(*step.dry0, 1, 1)[3], 50) << "out of reach";
-  EXPECT_EQ(at(*step.grid1, 1, 1)[2], 0);
-  EXPECT_EQ(windowPaint(*step.wet1), 0) << "no wet paint made";
+// The pad grinds max(1, press / 8) bytes off the dry paint under it for every cell it travels, each
+// column carrying its fractions of a byte, marks the cells under it at its last corner, carries
+// the head itself and makes no wet paint. A lone sample travels one cell: pressed at force 1
+// upright (24), every column grinds exactly 3 bytes. Pressed lightly (8) up and left along a
+// diagonal, from corner (11, 11) to (8, 8), the pad travels 1 + 3 x sqrt 2 cells: every column
+// grinds 5 or 6 bytes, as its fraction started. And the pad levels what it grinds as it goes:
+// beside a bare edge (left of column 8) the cells it swept step up from the edge 7 bytes a cell,
+// 7, 14, 21, 28, as far as it ground them.
+TEST(WorkingToolKernels, GrindsTheDryPaintUnderTheHeadByItsTravelLevelsItAndMarksIt) {
+  const struct {
+    const char* what;
+    std::vector<Touch> path;
+    std::size_t bareLeftOf;  // the bed, 50 bytes thick, is bare left of this column
+    float ground;            // the bytes a column grinds: the grit times the travel
+  } cases[] = {{"a lone sample", {{8.5f, 8.5f, 1.0f, kUpright}}, 0, 3},
+               {"lightly, up and left on a diagonal", {{11, 11, 1 / 3.0f, kUpright}, {8, 8, 1 / 3.0f, kUpright}}, 0,
+                1 + 3 * std::numbers::sqrt2_v<float>},
+               {"beside a bare edge", {{8.5f, 8.5f, 1.0f, kUpright}}, 8, 3}};
+  for (const auto& c : cases) {
+    StrokeStep step(16, 8, 8, 16);
+    const Bytes head = descriptorRecord(4, 4, 8, 4, 4, 3, kSander);
+    step.initialize(head);
+    for (std::size_t y = 0; y < 16; ++y)
+      for (std::size_t x = c.bareLeftOf; x < 16; ++x) set(*step.dry0, x, y, {120, 80, 60, 50});
+    fill(*step.headB, {9, 9, 9, 9});  // not a copy: the pass must carry the head itself
+    paintOnce(step, "Sander_paint", head, c.path);
+    EXPECT_EQ(contents(*step.headB), contents(*step.headA)) << c.what;
+    EXPECT_EQ(windowPaint(*step.wet1), 0) << c.what << ": no wet paint made";
+    EXPECT_EQ(at(*step.dry0, 15, 1)[3], 50) << c.what << ": out of reach";
+    EXPECT_EQ(at(*step.grid1, 15, 1)[2], 0) << c.what;
+    long marked = 0, ground = 0;
+    for (std::size_t y = 0; y < 16; ++y)
+      for (std::size_t x = 0; x < 16; ++x) {
+        const Texel dry = at(*step.dry0, x, y);
+        ground += x < c.bareLeftOf ? 0 : 50 - dry[3];
+        if (at(*step.grid1, x, y)[2] == 0) continue;
+        ++marked;
+        if (dry[3] > 0) {
+          EXPECT_EQ(dry, (Texel{120, 80, 60, dry[3]})) << c.what << ": its colour kept at " << x << ", " << y;
+        }
+        if (c.bareLeftOf > 0) {
+          const int level = x < c.bareLeftOf ? 0 : std::min(47, 7 * static_cast<int>(x - c.bareLeftOf + 1));
+          EXPECT_EQ(int{dry[3]}, level) << c.what << " at " << x << ", " << y;
+        }
+      }
+    ASSERT_GT(marked, 20) << c.what << ": the pad's cells";
+    if (c.bareLeftOf == 0) {
+      EXPECT_GE(ground, marked * static_cast<long>(std::floor(c.ground))) << c.what;
+      EXPECT_LE(ground, marked * static_cast<long>(std::ceil(c.ground))) << c.what;
+    }
+  }
 }
 
 // A marked cell among lower neighbours, with the sander's thickness.
@@ -169,64 +218,79 @@ TEST(TurpentinePaint, WetsThePaintItMeetsByItsPress) {
     step.initialize(head);
     set(*step.wet0, 8, 8, {200, 40, 40, 20});
     set(*step.grid0, 8, 8, {40, 0, 0, TOOL_FLUID});
-    paintOnce(step, "Turpentine_paint", head, {8.2f, 8.2f, c.force, kUpright});
+    paintOnce(step, "Turpentine_paint", head, {{8.2f, 8.2f, c.force, kUpright}});
     EXPECT_EQ(at(*step.grid1, 8, 8), (Texel{c.wetness, 0, 3, TOOL_FLUID})) << c.force << ": marked, held under the head";
     EXPECT_EQ(at(*step.wet1, 8, 8), (Texel{200, 40, 40, 20})) << c.force;
   }
 }
 
-// The mop's hairs at one sample, its small head pressed down so far that every column meets its
-// cell: the cells it sweeps over a film one byte thick, red left of the head's middle and blue
-// right of it, stir their colours together, though the film is too thin for any gift; and paint
-// left of or above the cells it sweeps, none of it swept, trades with them across the edge between.
+// The mop's hairs at one sample, its head wider than they reach and pressed down so far that every
+// column meets its cell: the cells it sweeps over a film one byte thick, red left of the head's
+// middle and blue right of it (fully wet, or the blue half wet), stir their colours together,
+// though the film is too thin for any gift; and paint left of or above the cells it sweeps, none
+// of it swept, trades with them across the edge between. The head standing on a cell corner, the
+// pass treats left and right alike: the window mirrored about the corner's column line leaves the
+// mirror image, however the stir works its sums out along a row.
 TEST(FluffyMopPaint, StirsTheCellsItSweepsAndTradesWithTheCellsBesideThem) {
-  const Bytes head = descriptorRecord(4, 4, 12, 4, 4, 3, kMop);
+  const Bytes head = descriptorRecord(8, 8, 12, 8, 8, 7, kMop);
   const Touch touch{16.2f, 16.2f, 2.0f};
   // The cells the head sweeps: the ones a pass over a bare canvas marks.
   std::size_t x0 = 32, y0 = 32, x1 = 0, y1 = 0;
   {
-    StrokeStep bare(32, 8, 8, 16);
+    StrokeStep bare(32, 16, 16, 16);
     bare.initialize(head);
-    paintOnce(bare, "FluffyMop_paint", head, touch);
+    paintOnce(bare, "FluffyMop_paint", head, {touch});
     for (std::size_t y = 0; y < 32; ++y)
       for (std::size_t x = 0; x < 32; ++x)
         if (changedByPass(at(*bare.grid1, x, y))) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
   }
   ASSERT_LT(x0, x1);
   ASSERT_LT(y0, y1);
+  ASSERT_EQ(x0 + x1, 31u) << "the swept cells lie evenly about the corner's column line";
   const Texel red{255, 0, 0, 1}, blue{0, 0, 255, 1};
   const struct {
     const char* what;
     bool film;         // the film over the whole window; else paint 40 thick beside the swept cells
     bool left, above;  // where that paint lies
-  } cases[] = {{"a film of one byte", true, false, false}, {"paint left of them", false, true, false},
+    std::uint8_t blueWetness = 252;
+  } cases[] = {{"a film of one byte", true, false, false},
+               {"a film of one byte, its blue half half wet", true, false, false, 124},
+               {"paint left of them", false, true, false},
                {"paint above them", false, false, true}};
   for (const auto& c : cases) {
-    StrokeStep step(32, 8, 8, 16);
-    step.initialize(head);
-    for (std::size_t y = 0; y < 32; ++y)
-      for (std::size_t x = 0; x < 32; ++x) {
-        Texel paint = x < 16 ? red : blue;
-        if (!c.film) paint[3] = (c.left && x < x0) || (c.above && y < y0) ? 40 : 0;
-        if (paint[3] > 0) set(*step.wet0, x, y, paint), set(*step.grid0, x, y, {252, 0, 0, TOOL_FLUID});
-      }
+    const auto swept = [&](bool mirrored) {
+      StrokeStep step(32, 16, 16, 16);
+      step.initialize(head);
+      for (std::size_t y = 0; y < 32; ++y)
+        for (std::size_t x = 0; x < 32; ++x) {
+          Texel paint = x < 16 ? red : blue;
+          if (!c.film) paint[3] = (c.left && x < x0) || (c.above && y < y0) ? 40 : 0;
+          const std::uint8_t wetness = x < 16 ? 252 : c.blueWetness;
+          const std::size_t at = mirrored ? 31 - x : x;
+          if (paint[3] > 0) set(*step.wet0, at, y, paint), set(*step.grid0, at, y, {wetness, 0, 0, TOOL_FLUID});
+        }
+      paintOnce(step, "FluffyMop_paint", head, {touch});
+      return step;
+    };
+    const StrokeStep step = swept(false), mirror = swept(true);
     const long before = windowPaint(*step.wet0);
-    paintOnce(step, "FluffyMop_paint", head, touch);
-    long after = 0, beside = 0, swept = 0;
+    long after = 0, beside = 0, sweptPaint = 0;
     int stirred = 0;
     for (std::size_t y = 0; y < 32; ++y)
       for (std::size_t x = 0; x < 32; ++x) {
         const Texel wet = wetAfter(step, x, y);
+        EXPECT_EQ(wetAfter(mirror, 31 - x, y), wet) << c.what << ": mirrored at " << x << ", " << y;
+        EXPECT_EQ(at(*mirror.grid1, 31 - x, y), at(*step.grid1, x, y)) << c.what << ": mirrored at " << x << ", " << y;
         after += wet[3];
         const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-        if (inside) swept += wet[3], stirred += wet[0] > 0 && wet[2] > 0;
+        if (inside) sweptPaint += wet[3], stirred += wet[0] > 0 && wet[2] > 0;
         if ((c.left && x + 1 == x0 && y >= y0 && y <= y1) || (c.above && y + 1 == y0 && x >= x0 && x <= x1)) beside += 40 - wet[3];
       }
     EXPECT_EQ(after, before) << c.what;
     if (c.film) {
       EXPECT_GT(stirred, 0) << c.what << ": red and blue stirred together";
     } else {
-      EXPECT_GT(swept, 0) << c.what << ": the swept cells took paint from beside them";
+      EXPECT_GT(sweptPaint, 0) << c.what << ": the swept cells took paint from beside them";
       EXPECT_GT(beside, 0) << c.what << ": the cells beside them gave it";
     }
   }

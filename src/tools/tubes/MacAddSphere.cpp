@@ -21,7 +21,9 @@ void MacAddSphere::fillCommandBuffer(DrawingPaint& paint, gpu::ComputeCommandEnc
   DropToolEncoder::fillCommandBuffer(paint, encoder);
   const std::int32_t mode = drawingMode(paint, *paint.drawingTool());
   encoder.setBuffer(AppManager().device()->makeBuffer(&mode, sizeof mode), 0, BUFFER_DRAWING_MODE);
-  paint.drawingTool()->toolSurface()->encodePathStart(encoder);
+  // The bead holds nothing back from the blur, so the stroke takes no closing step: one would only
+  // blur the stroke's end once more, which a replay of its record does not.
+  paint.drawingTool()->toolSurface()->encodePathStart(encoder, ToolSurface::Trail::none);
 }
 
 }  // namespace tessivarium

@@ -127,19 +127,25 @@ TEST_F(AbstractDropToolTest, AReplayPaintsEachBatchInItsColourOnTheGivenOrItsOwn
 }
 
 // Strokes of 4 samples a frame whose last samples are still pending at the stroke's end (3, 1 and
-// 1 of them): the record holds every sample drawn, and replayed on a cleared layer it paints the
-// same bytes as the stroke did.
+// 1 of them), and a slow one of 50 samples one a frame: the record holds every sample drawn, and
+// replayed on a cleared layer it paints the same bytes as the stroke did (the stroke's end runs no
+// step of its own that the replay would not).
 TEST_F(AbstractDropToolTest, AReplayedRecordPaintsTheWholeStrokeItsLastSamplesIncluded) {
   withholdDrawables();
   const std::shared_ptr<AbstractDropTool> tools[] = {AppManager().tube(), AppManager().sprayer()};
+  const struct {
+    std::size_t count, perFrame;
+    double dx, dy;
+  } strokes[] = {{7, 4, 11, 5}, {9, 4, 11, 5}, {13, 4, 11, 5}, {50, 1, 2, 0.6}};
   for (const auto& tool : tools) {
-    for (const std::size_t count : {7u, 9u, 13u}) {
+    for (const auto& [count, perFrame, dx, dy] : strokes) {
       SCOPED_TRACE(testing::Message() << describe(tool->toolType()) << ", " << count << " samples");
       TouchInputs path;
-      for (std::size_t i = 0; i < count; ++i) path.push_back(sample(60 + 11.0 * i, 70 + 5.0 * i));
+      for (std::size_t i = 0; i < count; ++i) path.push_back(sample(60 + dx * i, 70 + dy * i));
       canvas = start(testsupport::makeCanvas(300, 200));
       AppManager().setCurrentTool(tool);
-      drawThrough(*tool, path, 4);
+      tool->setWetDrawing(true);
+      drawThrough(*tool, path, perFrame);
       const auto stroke = layerBytes(layer());
       std::size_t recorded = 0;
       for (const auto& batch : tool->command()->data()) recorded += batch->touchInputs().size();

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <type_traits>
 
 #include "ConsoleCapture.h"
@@ -293,7 +294,10 @@ TEST_P(DAEThickToolViewerHeadWidth, IsTheSameInPointsOnEveryCanvasShape) {
     tool->fillColor(graphics::Color::fromRGBA(0.7, 0.2, 0.1, 1.0), 1.0f, 0.8f);
   }
   const auto before = strokes.wet();
-  strokes.drag({double(cx), double(cy) - 40}, {double(cx), double(cy) + 40}, 41, 0.6);
+  // A bristle brush touches with its whole head only when pressed fully (from a third of the most
+  // force the stylus senses).
+  const double force = std::string_view(head.name) == "filbertBrush" ? 2.0 : 0.6;
+  strokes.drag({double(cx), double(cy) - 40}, {double(cx), double(cy) + 40}, 41, force);
   const auto after = strokes.wet();
 
   std::size_t first = shape.width, last = 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -327,9 +328,21 @@ TEST_P(ToolHead, SaveResetCleanAndAutoCleanKeepTheHeadAsTheToolAllows) {
 INSTANTIATE_TEST_SUITE_P(EveryTool, ToolHead, ::testing::Range<std::size_t>(0, allTools().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) { return allTools()[info.param].name; });
 
-// What a framing stroke is drawn over: a bare layer, layPaint's ridges, or thick lines of fully
-// wet paint across the path, as a tube lays them, through which a knife cuts and banks.
-enum class Bed { Bare, Ridged, ThickLines };
+// What a framing stroke is drawn over: a bare layer, layPaint's ridges, thick lines of fully
+// wet paint across the path, as a tube lays them, through which a knife cuts and banks, or an even
+// film over the whole layer, which a stroke in any direction meets.
+enum class Bed { Bare, Ridged, ThickLines, Film };
+
+// A film of fully wet grey paint 26 bytes thick over the whole layer.
+void layFilm(ArtworkTextures& layer) {
+  Bytes grid(kWidth * kHeight * 4, 0), wet(kWidth * kHeight * 4, 0);
+  for (std::size_t at = 0; at < grid.size(); at += 4) {
+    wet[at] = wet[at + 1] = wet[at + 2] = 128, wet[at + 3] = 26;
+    grid[at] = 252, grid[at + 3] = TOOL_FLUID;
+  }
+  TextureUtil::loadRawData(layer.gridTexture(), grid, kWidth, kHeight, 1);
+  TextureUtil::loadRawData(layer.wetTexture(), wet, kWidth, kHeight, 1);
+}
 
 // Lines of fully wet paint 90 bytes thick across the stroke's path, 6 cells wide and 14 apart.
 void layThickLines(ArtworkTextures& layer) {
@@ -345,18 +358,35 @@ void layThickLines(ArtworkTextures& layer) {
   TextureUtil::loadRawData(layer.wetTexture(), wet, kWidth, kHeight, 1);
 }
 
-// A tool of the manager and what it strokes over.
+// A tool of the manager and what it strokes over, along y = 100 or at `angle` degrees to it (then
+// about the layer's middle, pathOf); with `slowest`, also with samples that far apart, one a
+// frame, as a slow hand brings them.
 struct ToolOnBed {
   std::size_t tool;
   Bed bed;
+  double angle = 0, slowest = 0;
 };
 
-// A stroke's path along y = 100 from x = 40: samples `spacing` points apart over `length` points
-// (a tap, one sample, over none).
+// A stroke's path along y = 100 from x = 40, or at `angle` degrees to it about (200, 100): samples
+// `spacing` points apart over `length` points (a tap, one sample, over none).
 struct Path {
-  double spacing = 2, length = 320;
+  double spacing = 2, length = 320, angle = 0;
+  double force = 0.25;  // the stylus's force, of the most it can sense
+  float rotation = 0;   // the dial's turn of a tool that takes it
   std::size_t samples() const { return static_cast<std::size_t>(std::lround(length / spacing)) + 1; }
+  graphics::Point at(std::size_t j) const {
+    const double a = angle * std::numbers::pi / 180, along = spacing * static_cast<double>(j);
+    if (angle == 0) return {40.0 + along, 100};
+    return {200 + (along - length / 2) * std::cos(a), 100 + (along - length / 2) * std::sin(a)};
+  }
 };
+
+// The path of a row's strokes with samples `spacing` apart over `length` points; at an angle 220
+// points, across the window it starts in, or as many as keep 25 points from the layer's edges.
+Path pathOf(const ToolOnBed& c, double spacing, double length) {
+  if (c.angle == 0) return {spacing, length};
+  return {spacing, std::min(220.0, 150 / std::sin(c.angle * std::numbers::pi / 180)), c.angle};
+}
 
 // How a framing stroke ends: the stylus lifts with its last samples, or in a frame of its own that
 // brings none once the frames before have drawn them all, there after a rebuild of the layer's
@@ -374,7 +404,10 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   const auto drawing = allTools()[tool].get();
   drawing->loads();
   AppManager().setCurrentTool(drawing);
+  // Wet, as a painter has every tool that offers it (the tube's own default is dry).
+  if (drawing->canWetDrawing()) drawing->setWetDrawing(true);
   canvas->setShadingImage(imaging::Image::fromTexture(AppManager().makeTexture(4, 4)));
+  if (path.rotation != 0) drawing->changedValue(std::any(path.rotation));
   runFrames();
   // A head keeps what it took up from one stroke to the next (the towel, the mop, the roller's
   // drum, which the painter cannot clean): emptied, each stroke starts with the same head.
@@ -389,6 +422,7 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   auto& layer = *canvas->currentContent();
   if (bed == Bed::Ridged) layPaint(layer);
   if (bed == Bed::ThickLines) layThickLines(layer);
+  if (bed == Bed::Film) layFilm(layer);
   const Bytes before = layerBytes(layer);
   const std::size_t samples = path.samples();
   std::vector<std::vector<std::size_t>> frames;
@@ -403,8 +437,8 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   const auto touchAt = [&path](std::size_t j, ui::TouchPhase phase) {
     ui::TouchState state;
     state.type = ui::TouchType::Stylus, state.phase = phase;
-    state.location = {40.0 + path.spacing * static_cast<double>(j), 100};
-    state.force = 1.0, state.maximumPossibleForce = 4.0, state.altitudeAngle = 0.9, state.azimuthAngle = 0.4;
+    state.location = path.at(j);
+    state.force = 4.0 * path.force, state.maximumPossibleForce = 4.0, state.altitudeAngle = 0.9, state.azimuthAngle = 0.4;
     state.timestamp = static_cast<double>(j) / 240;
     return state;
   };
@@ -437,6 +471,7 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
     send(&DrawingPaint::touchesEnded, {});
   }
   runFrames();
+  if (path.rotation != 0) drawing->changedValue(std::any(0.0f));
   return {before, layerBytes(layer)};
 }
 
@@ -498,14 +533,24 @@ class ToolFraming : public ::testing::TestWithParam<ToolOnBed> {};
 
 TEST_P(ToolFraming, TheSameStrokeAtAnyNumberOfSamplesAFrame) {
   const ToolOnBed c = GetParam();
-  const auto [before, whole] = strokeInFrames(c.tool, c.bed, 1000);
+  const Path path = pathOf(c, 2, 320);
+  const auto [before, whole] = strokeInFrames(c.tool, c.bed, 1000, path);
   EXPECT_EQ(heldCells(whole), 0u) << "1000 samples a frame";
   const std::int64_t paint = paintOf(whole);
   for (const std::size_t perFrame : {1u, 4u}) {
-    const Bytes layer = strokeInFrames(c.tool, c.bed, perFrame).second;
+    const Bytes layer = strokeInFrames(c.tool, c.bed, perFrame, path).second;
     EXPECT_LE(std::abs(paintOf(layer) - paint), paint / 50) << perFrame << " samples a frame: the paint laid";
     EXPECT_LE(shareApart(before, whole, layer), 0.05) << perFrame << " samples a frame: the cells changed";
     EXPECT_EQ(heldCells(layer), 0u) << perFrame << " samples a frame";
+    if (c.bed == Bed::Film) {
+      // An even film shows the shallowest mark a frame join may leave, and none is left.
+      std::size_t apart = 0, touched = 0;
+      for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
+        apart += thicknessAt(layer, i)[0] != thicknessAt(whole, i)[0];
+        touched += changed(before, whole, i) || changed(before, layer, i);
+      }
+      EXPECT_LE(apart, touched / 100) << perFrame << " samples a frame: cells of another thickness";
+    }
   }
   const auto [untapped, tapped] = strokeInFrames(c.tool, c.bed, 1, {2, 0});
   if (c.bed != Bed::Bare) {
@@ -513,26 +558,40 @@ TEST_P(ToolFraming, TheSameStrokeAtAnyNumberOfSamplesAFrame) {
   }
   EXPECT_EQ(heldCells(tapped), 0u) << "a tap";
   // Ended by a frame of its own, after a rebuild of the layer's picture wrote the window back or not.
-  const Bytes kept = strokeInFrames(c.tool, c.bed, 4, {}, Ending::Apart).second;
-  const Bytes rebuilt = strokeInFrames(c.tool, c.bed, 4, {}, Ending::ApartAfterARebuild).second;
+  const Bytes kept = strokeInFrames(c.tool, c.bed, 4, path, Ending::Apart).second;
+  const Bytes rebuilt = strokeInFrames(c.tool, c.bed, 4, path, Ending::ApartAfterARebuild).second;
   EXPECT_EQ(withoutMarks(rebuilt), withoutMarks(kept)) << "the window written back before the end";
   EXPECT_EQ(heldCells(rebuilt), 0u) << "the window written back before the end";
 }
 
-const char* bedName(Bed bed) { return bed == Bed::Bare ? "_Bare" : bed == Bed::Ridged ? "_Wet" : "_ThickLines"; }
-
-std::string toolOnBedName(const ::testing::TestParamInfo<ToolOnBed>& info) {
-  return std::string(allTools()[info.param.tool].name) + bedName(info.param.bed);
+const char* bedName(Bed bed) {
+  return bed == Bed::Bare ? "_Bare" : bed == Bed::Ridged ? "_Wet" : bed == Bed::Film ? "_Film" : "_ThickLines";
 }
 
-// Every tool on the ridged and the bare layer; with `thickLines`, knives 1, 2 and 4 through thick
-// lines too.
-std::vector<ToolOnBed> everyToolOnBed(bool thickLines) {
+std::string toolOnBedName(const ::testing::TestParamInfo<ToolOnBed>& info) {
+  const ToolOnBed& c = info.param;
+  std::string name = std::string(allTools()[c.tool].name) + bedName(c.bed);
+  if (c.angle != 0) name += "_At" + std::to_string(std::lround(c.angle));
+  if (c.slowest != 0) name += "_Slow";
+  return name;
+}
+void PrintTo(const ToolOnBed& c, std::ostream* out) { *out << toolOnBedName({c, 0}); }
+
+// Every tool on the ridged and the bare layer, and the roller through a film at 30 degrees, where
+// its drum steps along rows and columns by turns; for framing (`framing`), knives 1, 2 and 4
+// through thick lines too; for density, the roller at 15 and 60 degrees too and the tube with
+// samples a tenth of a point apart, one a frame.
+std::vector<ToolOnBed> everyToolOnBed(bool framing) {
   std::vector<ToolOnBed> out;
   for (std::size_t t = 0; t < allTools().size(); ++t) {
     for (const Bed bed : {Bed::Ridged, Bed::Bare}) out.push_back({t, bed});
     const std::string name = allTools()[t].name;
-    if (thickLines && (name == "Knife1" || name == "Knife2" || name == "Knife4")) out.push_back({t, Bed::ThickLines});
+    if (framing && (name == "Knife1" || name == "Knife2" || name == "Knife4")) out.push_back({t, Bed::ThickLines});
+    if (name == "Roller") {
+      for (const double angle : framing ? std::vector<double>{30} : std::vector<double>{15, 30, 60})
+        out.push_back({t, Bed::Film, angle});
+    }
+    if (!framing && name == "Tube") out.push_back({t, Bed::Bare, 0, 0.1});
   }
   return out;
 }
@@ -565,25 +624,139 @@ StrokeWork workOf(const Bytes& before, const Bytes& after) {
 
 // The same path however densely it is sampled (a slow stroke brings a sample every point or less,
 // a quick one every ten or more): every tool, in wet paint and on a bare layer, dragged along 300
-// points with samples 1, 3 and 10 points apart (four to a frame) does the work it does with
-// samples half a point apart, within a tenth, and changes as many cells, within a tenth.
+// points with samples 1, 3 and 10 points apart (four to a frame; for a slow row, its slowest one a
+// frame too) does the work it does with samples half a point apart, within a tenth, and changes as
+// many cells, within a tenth. A row at an angle does the work the same stroke does along a row,
+// within 5%, and leaves the film as level: no groove along the band.
 class ToolDensity : public ::testing::TestWithParam<ToolOnBed> {};
 
 TEST_P(ToolDensity, TheSamePathAtAnySpacing) {
   const ToolOnBed c = GetParam();
-  const auto [before, dense] = strokeInFrames(c.tool, c.bed, 4, {0.5, 300});
+  const auto [before, dense] = strokeInFrames(c.tool, c.bed, 4, pathOf(c, 0.5, 300));
   const StrokeWork reference = workOf(before, dense);
-  for (const double spacing : {1.0, 3.0, 10.0}) {
-    const StrokeWork work = workOf(before, strokeInFrames(c.tool, c.bed, 4, {spacing, 300}).second);
+  std::vector<std::pair<double, std::size_t>> drawn = {{1.0, 4}, {3.0, 4}, {10.0, 4}};
+  if (c.slowest != 0) drawn.emplace_back(c.slowest, 1);
+  for (const auto& [spacing, perFrame] : drawn) {
+    const StrokeWork work = workOf(before, strokeInFrames(c.tool, c.bed, perFrame, pathOf(c, spacing, 300)).second);
     EXPECT_LE(std::abs(work.paint - reference.paint), reference.paint / 10)
         << spacing << " points apart: " << work.paint << " bytes of work against " << reference.paint;
     EXPECT_LE(std::abs(static_cast<std::int64_t>(work.cells) - static_cast<std::int64_t>(reference.cells)),
               static_cast<std::int64_t>(reference.cells) / 10)
         << spacing << " points apart: " << work.cells << " cells changed against " << reference.cells;
   }
+  if (c.angle == 0) return;
+  const auto [flat, along] = strokeInFrames(c.tool, c.bed, 4, {0.5, pathOf(c, 0.5, 0).length});
+  const StrokeWork axis = workOf(flat, along);
+  EXPECT_LE(std::abs(reference.paint - axis.paint), axis.paint / 20)
+      << reference.paint << " bytes of work against " << axis.paint << " along a row";
+  // Where the drum lands it lifts a pit and where it leaves it rolls a heap; between, a film stays
+  // level, so no more cells end apart from the film than along a row.
+  const auto unlevel = [](const Bytes& film, const Bytes& after) {
+    std::size_t cells = 0;
+    for (std::size_t i = 0; i < kWidth * kHeight; ++i) cells += thicknessAt(after, i)[0] != thicknessAt(film, i)[0];
+    return static_cast<std::int64_t>(cells);
+  };
+  const std::int64_t grooved = unlevel(before, dense), pitted = unlevel(flat, along);
+  EXPECT_LE(std::abs(grooved - pitted), pitted / 10) << grooved << " cells left off the film against " << pitted;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, ToolDensity, ::testing::ValuesIn(everyToolOnBed(false)), toolOnBedName);
+
+// The bristle brushes: the flat, filbert and fan brushes of every size.
+std::vector<std::size_t> bristleBrushes() {
+  std::vector<std::size_t> out;
+  for (std::size_t t = 0; t < allTools().size(); ++t) {
+    const std::string name = allTools()[t].name;
+    if (name.find("Wide") == std::string::npos &&
+        (name.find("Flat") != std::string::npos || name.find("Filbert") != std::string::npos ||
+         name.find("Fan") != std::string::npos))
+      out.push_back(t);
+  }
+  return out;
+}
+
+std::string bristleName(const ::testing::TestParamInfo<std::size_t>& info) { return allTools()[info.param].name; }
+
+// The rows a stroke along y = 100 laid paint in, and the paint it laid.
+struct Trace {
+  std::size_t rows = 0;
+  std::int64_t paint = 0;
+};
+
+Trace traceOf(const Bytes& before, const Bytes& after) {
+  Trace trace{0, paintOf(after) - paintOf(before)};
+  for (std::size_t y = 0; y < kHeight; ++y)
+    for (std::size_t x = 0; x < kWidth; ++x)
+      if (thicknessAt(after, y * kWidth + x) != thicknessAt(before, y * kWidth + x)) {
+        ++trace.rows;
+        break;
+      }
+  return trace;
+}
+
+// Pressure decides how much of a bristle brush's head touches and how much it lays. A 40-point
+// stroke on a bare layer at stylus forces 0 (a touch without pressure data), 0.03, 0.1, 0.2 and 0.34
+// (a full press) paints a line no narrower and more paint the harder it is pressed, 0.03 at most
+// half as wide and half as much as a full press, and no force still paints. A light press (0.1) paints the same in wet paint at any spacing and any
+// number of samples a frame, as the density and framing tables ask of a full one.
+class BristlePressure : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(BristlePressure, ALighterTouchPaintsANarrowerThinnerLine) {
+  const std::size_t tool = GetParam();
+  std::vector<Trace> traces;
+  for (const double force : {0.0, 0.03, 0.1, 0.2, 0.34}) {
+    const auto [before, after] = strokeInFrames(tool, Bed::Bare, 4, {.spacing = 2, .length = 40, .force = force});
+    traces.push_back(traceOf(before, after));
+  }
+  for (std::size_t i = 1; i < traces.size(); ++i) {
+    EXPECT_LE(traces[i - 1].rows, traces[i].rows) << "force step " << i;
+    EXPECT_LT(traces[i - 1].paint, traces[i].paint) << "force step " << i;
+  }
+  EXPECT_GT(traces[0].paint, 0) << "a touch of no force";
+  EXPECT_LE(2 * traces[1].rows, traces.back().rows) << "the lightest touch's width";
+  EXPECT_LE(2 * traces[1].paint, traces.back().paint) << "the lightest touch's paint";
+
+  const auto [before, dense] = strokeInFrames(tool, Bed::Ridged, 4, {.spacing = 0.5, .length = 300, .force = 0.1});
+  const StrokeWork reference = workOf(before, dense);
+  for (const double spacing : {1.0, 3.0, 10.0}) {
+    const StrokeWork work = workOf(before, strokeInFrames(tool, Bed::Ridged, 4, {.spacing = spacing, .length = 300, .force = 0.1}).second);
+    EXPECT_LE(std::abs(work.paint - reference.paint), reference.paint / 10) << spacing << " points apart";
+    EXPECT_LE(std::abs(static_cast<std::int64_t>(work.cells) - static_cast<std::int64_t>(reference.cells)),
+              static_cast<std::int64_t>(reference.cells) / 10)
+        << spacing << " points apart";
+  }
+  const Bytes whole = strokeInFrames(tool, Bed::Ridged, 1000, {.spacing = 2, .length = 320, .force = 0.1}).second;
+  for (const std::size_t perFrame : {1u, 4u}) {
+    const Bytes layer = strokeInFrames(tool, Bed::Ridged, perFrame, {.spacing = 2, .length = 320, .force = 0.1}).second;
+    EXPECT_LE(std::abs(paintOf(layer) - paintOf(whole)), paintOf(whole) / 50) << perFrame << " samples a frame";
+    EXPECT_LE(shareApart(before, whole, layer), 0.05) << perFrame << " samples a frame";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bristles, BristlePressure, ::testing::ValuesIn(bristleBrushes()), bristleName);
+
+// A brush running dry fades along its whole tail: its columns do not lay their last bytes all at
+// once, which would break the tail into dabs of the head's shape with bare canvas between. Of the
+// 2-point slices across a 260-point stroke at a full press, the head turned a quarter, from 110 to
+// 190 points in, where the brush runs dry, at most a sixth hold no paint, at any spacing and
+// grouping.
+class BristleTail : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(BristleTail, ADryingTailFadesWithoutGaps) {
+  constexpr std::size_t kTailFrom = 150, kTailTo = 230;
+  for (const auto& [spacing, perFrame] : {std::pair{3.0, 4u}, std::pair{1.0, 1u}, std::pair{10.0, 1000u}}) {
+    const auto [before, after] = strokeInFrames(GetParam(), Bed::Bare, perFrame, {.spacing = spacing, .length = 260, .force = 0.34, .rotation = 1.5707964f});
+    std::vector<bool> painted((kTailTo - kTailFrom) / 2, false);
+    for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
+      const std::size_t x = i % kWidth;
+      if (x >= kTailFrom && x < kTailTo && thicknessAt(after, i) != thicknessAt(before, i)) painted[(x - kTailFrom) / 2] = true;
+    }
+    const auto empty = static_cast<std::size_t>(std::count(painted.begin(), painted.end(), false));
+    EXPECT_LE(empty, painted.size() / 6) << spacing << " points apart, " << perFrame << " a frame";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bristles, BristleTail, ::testing::ValuesIn(bristleBrushes()), bristleName);
 
 // The dial's range for a tool that takes the shared dial; none for a tool that leaves it alone.
 std::optional<std::pair<float, float>> dialRange(ToolType type) {

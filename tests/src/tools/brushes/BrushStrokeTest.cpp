@@ -262,7 +262,7 @@ TEST(BrushStrokeSpacing, EveryBrushKeepsAQuickStrokeContinuous) {
     testsupport::StrokeCanvas canvas(kSide, kSide);
     canvas.use(tool);
     if (tool->canFillColor()) tool->fillColor(graphics::Color::fromRGBA(0.7, 0.2, 0.1, 1.0), 1.0f, 0.8f);
-    canvas.drag({kSide / 2.0, kTop}, {kSide / 2.0, kTop + kRows}, 11, 0.5, 4);
+    canvas.drag({kSide / 2.0, kTop}, {kSide / 2.0, kTop + kRows}, 11, 2.0, 4);
     const Bytes wet = canvas.wet();
     std::vector<std::size_t> painted;
     for (std::size_t y = 0; y < kSide; ++y) {

@@ -50,8 +50,8 @@ TEST_F(TubeToolTest, EachWindowStepRunsTheFivePassesOnTheWorkingTexturesInOneBuf
     gpu::commandTrace().start();
     c.tool->interactiveDraw(*canvas, nullptr);
     const auto& trace = gpu::commandTrace();
-    const std::vector<std::string> step{"pic_flip_texture_reset2D", c.paint, "DAEToolModel_blur_image",
-                                        "DAEToolModel_overlay_map"};
+    const std::vector<std::string> step{"pic_flip_texture_reset2D", c.paint, "DAEToolModel_overlay_map",
+                                        "DAEToolModel_blur_image"};
     std::vector<std::string> expected, names;
     for (std::size_t i = 0; i < c.steps; ++i) expected.insert(expected.end(), step.begin(), step.end());
     std::vector<gpu::DispatchRecord> d;  // the step's passes, without the picture's composition
@@ -75,7 +75,7 @@ TEST_F(TubeToolTest, EachWindowStepRunsTheFivePassesOnTheWorkingTexturesInOneBuf
     const std::map<std::int64_t, std::shared_ptr<gpu::Texture>> overlay{
         {TEXTURE_GRID_READ, working().gridTexture1()}, {TEXTURE_GRID_WRITE, working().gridTexture0()},
         {TEXTURE_WET_READ, working().wetTexture1()}, {TEXTURE_WET_WRITE, working().wetTexture0()}};
-    EXPECT_EQ(d[3].textures, overlay);
+    EXPECT_EQ(d[2].textures, overlay);
 
     // Each step opens with an empty blit pass; the first window goes back before the second loads.
     std::vector<std::string> layerBlits;
