@@ -26,6 +26,11 @@ bool isProcessAndAttempt(std::string_view text) {
   return dash != std::string_view::npos && digits(text.substr(0, dash)) && digits(text.substr(dash + 1));
 }
 
+// Whether a write failed for want of room: the device or the user's quota full, or the file past
+// the size limit. Those failures say why in the message; what else the writing may have left in
+// errno says nothing certain.
+bool lacksRoom(int error) { return error == ENOSPC || error == EFBIG || error == EDQUOT; }
+
 }  // namespace
 
 TemporaryFile makeTemporaryBeside(const std::filesystem::path& target) {
@@ -75,9 +80,12 @@ void FileGroup::add(const std::filesystem::path& target, const std::function<boo
   ::close(temporary.descriptor);
   // Owned by the group from now on, so that it is removed whatever happens next.
   file->temporary = temporary.path;
+  errno = 0;
+  const bool written = write(temporary.path);
+  const int reason = errno;
   std::error_code error;
-  if (!write(temporary.path) || !std::filesystem::is_regular_file(temporary.path, error)) {
-    throw EngineFailure(target.string() + ": cannot be written");
+  if (!written || !std::filesystem::is_regular_file(temporary.path, error)) {
+    throw EngineFailure(target.string() + ": cannot be written" + (lacksRoom(reason) ? std::string(": ") + std::strerror(reason) : ""));
   }
 }
 

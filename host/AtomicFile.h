@@ -37,7 +37,9 @@ class FileGroup {
 
   // Calls `write` with the path of a new temporary file beside `target`, one of the group's names.
   // A write that returns false or leaves no regular file there throws EngineFailure naming
-  // `target`; what `write` throws passes on. Either way the temporary file is removed.
+  // `target`, and the system's reason when the write failed for want of room (no space left on
+  // the device, a file too large); what `write` throws passes on. Either way the temporary file is
+  // removed.
   void add(const std::filesystem::path& target, const std::function<bool(const std::filesystem::path&)>& write);
   // Renames every file over its final name, the last one last. When one cannot be renamed, the
   // files renamed before it are removed too, and EngineFailure names it. Throws EngineFailure when

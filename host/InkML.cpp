@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -108,7 +112,7 @@ double numberAttribute(const xmlNode* node, const char* key, const std::string& 
   char* end = nullptr;
   const double v = std::strtod(text->c_str(), &end);
   if (end == text->c_str() || *end != '\0' || !std::isfinite(v)) {
-    file.refuse(owner + ": " + key + "=\"" + *text + "\" is not a number", node);
+    file.refuse(owner + ": " + key + "=" + inQuotes(*text) + " is not a number", node);
   }
   return v;
 }
@@ -133,10 +137,10 @@ void applyResolutions(xmlNode* root, Format& format, const File& file) {
     if (!(channel->resolution > 0)) file.refuse(owner + " is not above 0", property);
     // Below the normal numbers, a value's share of a unit (1 / resolution) is beyond any number.
     if (!std::isnormal(channel->resolution)) {
-      file.refuse(owner + ": value=\"" + attribute(property, "value").value_or("") + "\" is not a positive normal number", property);
+      file.refuse(owner + ": value=" + inQuotes(attribute(property, "value").value_or("")) + " is not a positive normal number", property);
     }
     if (const auto units = attribute(property, "units")) {
-      if (!units->starts_with("1/")) file.refuse(owner + ": units=\"" + *units + "\" is not 1/<unit>", property);
+      if (!units->starts_with("1/")) file.refuse(owner + ": units=" + inQuotes(*units) + " is not 1/<unit>", property);
       channel->unit = units->substr(2);
     }
   }
@@ -169,8 +173,8 @@ void setConversions(Format& format, const File& file, const xmlNode* where, bool
     const Channel& c = format.channels[index];
     const auto points = pointsPer(c.unit);
     if (!points && !fit) {
-      file.refuse("channel " + c.name + ": the unit \"" + c.unit +
-                      "\" is not a length this program knows (pt, pc, in, cm, mm, m, himetric, dev)",
+      file.refuse("channel " + c.name + ": the unit " + inQuotes(c.unit) +
+                      " is not a length this program knows (pt, pc, in, cm, mm, m, himetric, dev)",
                   where);
     }
     return points.value_or(1.0) / c.resolution;
@@ -182,7 +186,7 @@ void setConversions(Format& format, const File& file, const xmlNode* where, bool
     if (!angles[a]) continue;
     const Channel& c = format.channels[*angles[a]];
     const auto radians = radiansPer(c.unit);
-    if (!radians) file.refuse("channel " + c.name + ": the unit \"" + c.unit + "\" is not an angle (deg or rad)", where);
+    if (!radians) file.refuse("channel " + c.name + ": the unit " + inQuotes(c.unit) + " is not an angle (deg or rad)", where);
     format.toRadians[a] = *radians / c.resolution;
   }
 }
@@ -370,7 +374,7 @@ std::vector<Point> pointsOf(const TraceText& trace, std::size_t channels, const 
       // The value as written, qualifier and all, up to the white space or comma after it.
       const std::string_view written =
           firstBytes(std::string_view(text).substr(start, text.find_first_of(" \t\r\n,", start) - start), 12);
-      file.refuseAt(at() + ": \"" + std::string(written) + "\" is not a number", valueLine);
+      file.refuseAt(at() + ": " + inQuotes(written) + " is not a number", valueLine);
     }
     i = end;
     double value = n;
@@ -549,13 +553,65 @@ class GlobalFaults {
   void* genericContext_;
 };
 
+// The width of the code units of the file's text (1, 2 or 4 bytes) and whether the first byte of
+// each is its highest, as XML tells them from a byte order mark or from the first characters, "<?".
+struct CodeUnits {
+  std::size_t bytes = 1;
+  bool bigEndian = false;
+};
+
+CodeUnits codeUnitsOf(std::string_view text) {
+  const auto startsWith = [&](std::string_view bytes) { return text.starts_with(bytes); };
+  using namespace std::string_view_literals;
+  if (startsWith("\0\0\xfe\xff"sv) || startsWith("\0\0\0<"sv)) return {4, true};
+  if (startsWith("\xff\xfe\0\0"sv) || startsWith("<\0\0\0"sv)) return {4, false};
+  if (startsWith("\xfe\xff"sv) || startsWith("\0<\0?"sv)) return {2, true};
+  if (startsWith("\xff\xfe"sv) || startsWith("<\0?\0"sv)) return {2, false};
+  return {};
+}
+
+// The pen file's bytes with a lone CR made a line feed: XML reads both, and CR LF, as one line end,
+// but libxml2 counts the lines of the file at line feeds only. A NUL, which no XML text holds and
+// which libxml2 may take for the end of the text, is refused with its line.
+std::string textOf(const std::filesystem::path& path, const File& file) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream read;
+  read << in.rdbuf();
+  if (!in) file.refuseAt("cannot be read", 0);
+  std::string text = read.str();
+  const CodeUnits units = codeUnitsOf(text);
+  const auto unitAt = [&](std::size_t at) {
+    std::uint32_t unit = 0;
+    for (std::size_t b = 0; b < units.bytes; ++b) {
+      const auto byte = static_cast<unsigned char>(text[at + (units.bigEndian ? b : units.bytes - 1 - b)]);
+      unit = unit << 8 | byte;
+    }
+    return unit;
+  };
+  long line = 1;
+  for (std::size_t at = 0; at + units.bytes <= text.size(); at += units.bytes) {
+    const std::uint32_t unit = unitAt(at);
+    if (unit == 0) file.refuseAt("not well-formed XML: a NUL character", line);
+    if (unit == '\r') {
+      const bool lineFeedNext = at + 2 * units.bytes <= text.size() && unitAt(at + units.bytes) == '\n';
+      if (lineFeedNext) continue;
+      // Its lowest byte: the others are 0.
+      text[at + (units.bigEndian ? units.bytes - 1 : 0)] = '\n';
+    }
+    if (unitAt(at) == '\n') ++line;
+  }
+  return text;
+}
+
 // A pen file as read: its document and the pieces its text was read in.
 struct PenDocument {
   std::unique_ptr<xmlDoc, XmlDocument> document;
   TextPieces pieces;
 };
 
-PenDocument parse(const std::filesystem::path& path) {
+PenDocument parse(const std::filesystem::path& path, const File& file) {
+  const std::string text = textOf(path, file);
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) file.refuseAt("too large to be read", 0);
   std::unique_ptr<xmlParserCtxt, XmlParser> parser(xmlNewParserCtxt());
   if (!parser) throw std::bad_alloc();
   ParseRecord record;
@@ -574,8 +630,9 @@ PenDocument parse(const std::filesystem::path& path) {
   if (sameWhiteSpace) parser->sax->ignorableWhitespace = parser->sax->characters;
   const GlobalFaults global(parser.get());
   // No network, no entity expansion: a pen file is data.
-  std::unique_ptr<xmlDoc, XmlDocument> document(
-      xmlCtxtReadFile(parser.get(), path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  std::unique_ptr<xmlDoc, XmlDocument> document(xmlCtxtReadMemory(parser.get(), text.data(), static_cast<int>(text.size()),
+                                                                   path.c_str(), nullptr,
+                                                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!document) {
     throw BadInput(path.string() + (record.line > 0 ? ":" + std::to_string(record.line) : "") + ": " +
                    (record.reason.empty() ? "not well-formed XML: unreadable" : record.reason));
@@ -609,7 +666,7 @@ void refuseEntities(const xmlNode* element, const File& file) {
 std::vector<std::vector<Sample>> readInkML(const std::filesystem::path& path, const CanvasSettings& canvas,
                                            const InkOptions& options) {
   const File file(path);
-  const PenDocument pen = parse(path);
+  const PenDocument pen = parse(path, file);
   xmlNode* root = xmlDocGetRootElement(pen.document.get());
   if (root == nullptr || nameOf(root) != "ink") file.refuse("not an InkML file (its root element is not <ink>)", root);
   refuseEntities(root, file);

@@ -56,9 +56,11 @@ class ConsoleLog {
   ConsoleLog& operator=(const ConsoleLog&) = delete;
 
   // From now on the lines go to the log file at `path` (none with --verbose). The log is a new
-  // file renamed over `path`: a link there is replaced, not followed out of the output folder.
+  // file renamed over `path`: a link there is replaced, not followed out of the output folder. The
+  // temporary files a killed run left under the name are removed first.
   void openAt(const std::filesystem::path& path) {
     if (verbose_ != nullptr) return;
+    removeLeftovers(path);
     const TemporaryFile log = makeTemporaryBeside(path);
     std::error_code error;
     std::filesystem::rename(log.path, path, error);
@@ -127,11 +129,18 @@ std::string sizeText(std::uint64_t bytes) {
   return text.str();
 }
 
-// The output folder must be one, or be makeable under a folder this program may write in.
+// The output folder must be one, or be makeable under a folder this program may write in. A link
+// to nothing on the way cannot be made into a folder.
 void checkOutputFolder(const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::path existing = std::filesystem::absolute(folder, error);
-  while (!existing.empty() && !std::filesystem::exists(existing, error)) existing = existing.parent_path();
+  const std::filesystem::path whole = std::filesystem::absolute(folder, error);
+  std::filesystem::path existing = whole;
+  while (!existing.empty() && !std::filesystem::exists(existing, error)) {
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(existing, error))) {
+      throw BadInput(folder.string() + ": " + (existing == whole ? "the name" : existing.string()) + " is a link to nothing");
+    }
+    existing = existing.parent_path();
+  }
   if (!std::filesystem::is_directory(existing, error)) throw BadInput(folder.string() + ": not a folder");
   if (::access(existing.c_str(), W_OK | X_OK) != 0) throw BadInput(folder.string() + ": this program may not write there");
 }

@@ -14,6 +14,7 @@
 #include "Artwork.h"
 #include "HostErrors.h"
 #include "LayerCheck.h"
+#include "Printable.h"
 #include "Surface.h"
 #include "ToolNames.h"
 #include "commands/CommandManager.h"
@@ -139,7 +140,7 @@ std::shared_ptr<tessivarium::Surface> surfaceNamed(const std::string& name) {
   for (const auto& surface : tessivarium::AllSurfaces()) {
     if (surface->name() == name) return surface;
   }
-  throw BadInput("unknown surface \"" + name + "\"");
+  throw BadInput("unknown surface " + inQuotes(name));
 }
 
 }  // namespace

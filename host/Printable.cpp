@@ -39,15 +39,21 @@ std::size_t characterLength(std::string_view text, char32_t& code) {
 
 bool isControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
+// Characters that break a line or reorder its text in a terminal or a log viewer: the line and
+// paragraph separators and the bidirectional embeddings, overrides and isolates.
+bool breaksTheLine(char32_t code) {
+  return code == 0x2028 || code == 0x2029 || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 std::string hex(const char* format, unsigned value) {
   std::array<char, 8> text{};
   const int length = std::snprintf(text.data(), text.size(), format, value);
   return std::string(text.data(), static_cast<std::size_t>(length));
 }
 
-}  // namespace
-
-std::string printable(std::string_view text) {
+// `text` escaped; with `quotes`, a backslash and a quote too, so that the text between quotes reads
+// back as it was.
+std::string escaped(std::string_view text, bool quotes) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -64,7 +70,10 @@ std::string printable(std::string_view text) {
       shown += "\\t";
     } else if (code == '\r') {
       shown += "\\r";
-    } else if (isControl(code)) {
+    } else if (quotes && (code == '\\' || code == '"')) {
+      shown += '\\';
+      shown += static_cast<char>(code);
+    } else if (isControl(code) || breaksTheLine(code)) {
       shown += hex("\\u%04x", static_cast<unsigned>(code));
     } else {
       shown += text.substr(i, length);
@@ -73,6 +82,12 @@ std::string printable(std::string_view text) {
   }
   return shown;
 }
+
+}  // namespace
+
+std::string printable(std::string_view text) { return escaped(text, false); }
+
+std::string inQuotes(std::string_view text) { return '"' + escaped(text, true) + '"'; }
 
 bool holdsControlCharacter(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {

@@ -49,19 +49,30 @@ std::string describeRange(double value, double least, double most) {
     const double shownLeast = std::strtod(low.str().c_str(), nullptr), shownMost = std::strtod(high.str().c_str(), nullptr);
     if (!(value >= shownLeast && value <= shownMost) || digits == std::numeric_limits<double>::max_digits10) break;
   }
-  return "(" + low.str() + " to " + high.str() + ")";
+  // Appended, not put in front: g++ 12 at -O3 sees an overlapping copy in "(" + text that cannot
+  // happen (-Wrestrict).
+  std::string range = "(";
+  range.append(low.str()).append(" to ").append(high.str()).append(")");
+  return range;
 }
+
+// The script as read: its name for messages, and the text of each of its numbers as written, by
+// the number's position ("steps[3].samples[2].force"), for messages that show it.
+struct Source {
+  std::string file;
+  std::map<std::string, std::string> numbers;
+};
 
 // A value of the script with its position, for messages ("steps[3].samples[2].force").
 class Node {
  public:
-  Node(const json& value, std::string path, const std::string& file) : value_(value), path_(std::move(path)), file_(file) {}
+  Node(const json& value, std::string path, const Source& source) : value_(value), path_(std::move(path)), source_(source) {}
 
   const std::string& path() const { return path_; }
   const json& value() const { return value_; }
 
   [[noreturn]] void refuse(const std::string& reason) const {
-    throw BadInput(file_ + ": " + (path_.empty() ? "" : path_ + ": ") + reason);
+    throw BadInput(source_.file + ": " + (path_.empty() ? "" : path_ + ": ") + reason);
   }
 
   bool has(const char* key) const { return value_.contains(key); }
@@ -73,13 +84,13 @@ class Node {
     if (!value_.contains(key)) return std::nullopt;
     return child(key);
   }
-  Node at(std::size_t i) const { return Node(value_[i], path_ + "[" + std::to_string(i) + "]", file_); }
+  Node at(std::size_t i) const { return Node(value_[i], path_ + "[" + std::to_string(i) + "]", source_); }
 
   void requireObject(std::initializer_list<const char*> allowed) const {
     if (!value_.is_object()) refuse("an object is expected");
     for (const auto& [key, v] : value_.items()) {
       if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
-        Node(v, path_.empty() ? key : path_ + "." + key, file_).refuse("unknown field");
+        Node(v, path_.empty() ? key : path_ + "." + key, source_).refuse("unknown field");
       }
     }
   }
@@ -91,23 +102,23 @@ class Node {
   double number(double least, double most) const {
     if (!value_.is_number()) refuse("a number is expected");
     const double v = value_.get<double>();
-    if (!(v >= least && v <= most)) {
-      refuse(describe(v) + " is out of range " + describeRange(v, least, most));
-    }
+    if (!(v >= least && v <= most)) refuse(written() + " is out of range " + describeRange(v, least, most));
     return v;
   }
   std::int64_t integer(std::int64_t least, std::int64_t most) const {
     if (!value_.is_number_integer()) refuse("a whole number is expected");
-    const auto outOfRange = [&](const std::string& written) {
-      refuse(written + " is out of range (" + std::to_string(least) + " to " + std::to_string(most) + ")");
-    };
     // The reader holds a whole number from 2^63 up unsigned.
-    if (value_.is_number_unsigned() && value_.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()}) {
-      outOfRange(std::to_string(value_.get<std::uint64_t>()));
+    const bool beyond64Bits =
+        value_.is_number_unsigned() && value_.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()};
+    if (beyond64Bits || value_.get<std::int64_t>() < least || value_.get<std::int64_t>() > most) {
+      refuse(written() + " is out of range (" + std::to_string(least) + " to " + std::to_string(most) + ")");
     }
-    const auto v = value_.get<std::int64_t>();
-    if (v < least || v > most) outOfRange(std::to_string(v));
-    return v;
+    return value_.get<std::int64_t>();
+  }
+  // A number as the script writes it: a double would show 2^64 - 1 as 18446744073709551616.
+  std::string written() const {
+    const auto text = source_.numbers.find(path_);
+    return text != source_.numbers.end() ? text->second : describe(value_.get<double>());
   }
   std::string string() const {
     if (!value_.is_string()) refuse("a string is expected");
@@ -119,11 +130,11 @@ class Node {
   }
 
  private:
-  Node child(const char* key) const { return Node(value_[key], path_.empty() ? key : path_ + "." + key, file_); }
+  Node child(const char* key) const { return Node(value_[key], path_.empty() ? key : path_ + "." + key, source_); }
 
   const json& value_;
   std::string path_;
-  const std::string& file_;
+  const Source& source_;
 };
 
 constexpr std::int64_t kLargestSide = 4096;
@@ -136,7 +147,7 @@ constexpr std::int64_t kMostSamplesPerFrame = 1000;
 Rgba colorOf(const Node& node) {
   const std::string text = node.string();
   static const std::regex hex("#([0-9a-fA-F]{6}|[0-9a-fA-F]{8})");
-  if (!std::regex_match(text, hex)) node.refuse("\"" + text + "\" is not a colour (#rrggbb or #rrggbbaa)");
+  if (!std::regex_match(text, hex)) node.refuse(inQuotes(text) + " is not a colour (#rrggbb or #rrggbbaa)");
   Rgba rgba{0, 0, 0, 1};
   for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
     rgba[i] = std::stoi(text.substr(1 + i * 2, 2), nullptr, 16) / 255.0;
@@ -155,7 +166,7 @@ CanvasSettings canvasOf(const Node& node) {
     if (std::none_of(all.begin(), all.end(), [&](const auto& s) { return s->name() == canvas.surface; })) {
       std::string names;
       for (const auto& s : all) names += (names.empty() ? "" : ", ") + s->name();
-      surface->refuse("unknown surface \"" + canvas.surface + "\" (one of: " + names + ")");
+      surface->refuse("unknown surface " + inQuotes(canvas.surface) + " (one of: " + names + ")");
     }
   }
   if (auto scale = node.optional("scale")) canvas.scale = scale->number(1.0, kLargestScale);
@@ -168,7 +179,7 @@ CanvasSettings canvasOf(const Node& node) {
 double onCanvas(const Node& node, std::int64_t side, const CanvasSettings& canvas) {
   const double v = node.number(-HUGE_VAL, HUGE_VAL);
   if (!(v >= 0 && v < static_cast<double>(side))) {
-    node.refuse(describe(v) + " lies outside the " + std::to_string(canvas.width) + " x " + std::to_string(canvas.height) +
+    node.refuse(node.written() + " lies outside the " + std::to_string(canvas.width) + " x " + std::to_string(canvas.height) +
                 " canvas");
   }
   return v;
@@ -189,7 +200,7 @@ Sample sampleOf(const Node& node, const CanvasSettings& canvas) {
 std::filesystem::path existingFile(const Node& node, const std::filesystem::path& folder) {
   const std::string name = node.string();
   // A NUL would end the name where the file system reads it: "sw.png\u0000.txt" would open sw.png.
-  if (holdsControlCharacter(name)) node.refuse("the file name \"" + name + "\" holds a control character");
+  if (holdsControlCharacter(name)) node.refuse("the file name " + inQuotes(name) + " holds a control character");
   const std::filesystem::path file = folder / name;
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) node.refuse("no such file: " + file.string());
@@ -233,7 +244,7 @@ ChooseTool toolOf(const Node& step) {
   ChooseTool choice;
   choice.tool = name.string();
   const std::string& tool = choice.tool;
-  if (!isToolName(tool)) name.refuse("unknown tool \"" + tool + "\" (one of: " + joinedToolNames() + ")");
+  if (!isToolName(tool)) name.refuse("unknown tool " + inQuotes(tool) + " (one of: " + joinedToolNames() + ")");
   const ToolAbilities abilities = abilitiesOf(tool);
   auto flag = [&](const char* key, bool ToolAbilities::*ability, const char* lacking, const char* having) {
     std::optional<bool> value;
@@ -254,7 +265,7 @@ ChooseTool toolOf(const Node& step) {
       rotation->refuse("the " + tool + " does not take the dial (the tools that do: " + toolsWithTheDial() + ")");
     }
     if (!(angle >= abilities.dial->least && angle <= abilities.dial->most)) {
-      rotation->refuse(describe(angle) + " radians is outside the " + tool + "'s dial " +
+      rotation->refuse(rotation->written() + " radians is outside the " + tool + "'s dial " +
                        describeRange(angle, abilities.dial->least, abilities.dial->most));
     }
     choice.rotation = angle;
@@ -277,12 +288,13 @@ Action actionOf(const Node& step, const std::string& kind, const CanvasSettings&
     }
     return CleanTool{};
   }
+  const auto refuseColour = [&] {
+    step.refuse("the current tool, the " + reading.tool + ", takes no colour (the tools that do: " + toolsThat(&ToolAbilities::fill) +
+                ")");
+  };
   if (kind == "color") {
     step.requireObject({"step", "color", "wetness"});
-    if (!abilitiesOf(reading.tool).fill) {
-      step.refuse("the current tool, the " + reading.tool + ", takes no colour (the tools that do: " +
-                  toolsThat(&ToolAbilities::fill) + ")");
-    }
+    if (!abilitiesOf(reading.tool).fill) refuseColour();
     FillColor fill{colorOf(step["color"]), std::nullopt};
     if (auto wetness = step.optional("wetness")) fill.wetness = wetness->number(0, 1);
     return fill;
@@ -357,7 +369,13 @@ Action actionOf(const Node& step, const std::string& kind, const CanvasSettings&
   if (kind == "pickColor" || kind == "pickPattern") {
     step.requireObject({"step", "x", "y"});
     const double x = onCanvas(step["x"], canvas.width, canvas), y = onCanvas(step["y"], canvas.height, canvas);
-    if (kind == "pickColor") return PickColor{x, y};
+    if (kind == "pickColor") {
+      // The tool is handed the colour picked as a colour fill, which a tool that takes no colour
+      // reports as an error, but for those that leave it unused.
+      const ToolAbilities abilities = abilitiesOf(reading.tool);
+      if (!abilities.fill && !abilities.leavesColourUnused) refuseColour();
+      return PickColor{x, y};
+    }
     return PickPattern{x, y};
   }
   if (kind == "save") {
@@ -374,7 +392,7 @@ Action actionOf(const Node& step, const std::string& kind, const CanvasSettings&
     }
     return Save{name};
   }
-  step["step"].refuse("unknown step \"" + kind + "\"");
+  step["step"].refuse("unknown step " + inQuotes(kind));
 }
 
 // The script's text handed to the JSON reader a character at a time, counting the characters it
@@ -419,26 +437,31 @@ bool isWholeNumber(const std::string& written) {
   return !digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit);
 }
 
+// Whether a number's text gives a value other than 0 (its digits before any exponent).
+bool isNonZero(const std::string& written) {
+  const std::string_view mantissa = std::string_view(written).substr(0, written.find_first_of("eE"));
+  return std::any_of(mantissa.begin(), mantissa.end(), [](char c) { return c >= '1' && c <= '9'; });
+}
+
 // The JSON reader's values put together into the document, refusing what the reader lets through:
-// a key given twice in an object (the reader would keep the last), and a whole number too large for
-// 64 bits (which it would read as a fraction).
+// a key given twice in an object (the reader would keep the last), a whole number too large for 64
+// bits (which it would read as a fraction) and a number too small for a double (read as 0). Each
+// number's text is kept by its position.
 class DocumentBuilder {
  public:
-  DocumentBuilder(json& root, const std::string& text, const std::size_t& read) : root_(root), text_(text), read_(read) {}
+  DocumentBuilder(json& root, const std::string& text, const std::size_t& read, std::map<std::string, std::string>& numbers)
+      : root_(root), text_(text), read_(read), numbers_(numbers) {}
 
   const std::optional<TextFault>& fault() const { return fault_; }
 
   bool null() { return add(nullptr); }
   bool boolean(bool v) { return add(v); }
-  bool number_integer(json::number_integer_t v) { return add(v); }
-  bool number_unsigned(json::number_unsigned_t v) { return add(v); }
+  bool number_integer(json::number_integer_t v) { return addNumber(v, wholeNumberRead()); }
+  bool number_unsigned(json::number_unsigned_t v) { return addNumber(v, wholeNumberRead()); }
   bool number_float(json::number_float_t v, const json::string_t& written) {
-    if (isWholeNumber(written)) {
-      // The reader has read the character after the number, unless the text ends with the number.
-      const bool readOn = !isDigit(text_[read_ - 1]);
-      return stop(readOn ? read_ - 1 : read_, "the number " + written + " is too large to hold");
-    }
-    return add(v);
+    if (isWholeNumber(written)) return stop(afterNumber(), "the number " + written + " is too large to hold");
+    if (v == 0 && isNonZero(written)) return stop(afterNumber(), "the number " + written + " is too small to hold");
+    return addNumber(v, written);
   }
   bool string(json::string_t& v) { return add(std::move(v)); }
   bool binary(json::binary_t&) { return false; }  // JSON text holds none
@@ -448,6 +471,7 @@ class DocumentBuilder {
   }
   bool key(json::string_t& name) {
     json& object = *open_.back();
+    keyPath_ = paths_.back().empty() ? name : paths_.back() + "." + name;
     if (object.contains(name)) {
       // The reader has read up to the key's closing quote: its opening one is the first before it
       // that is not escaped, by an odd number of backslashes.
@@ -456,13 +480,13 @@ class DocumentBuilder {
       do {
         quote = text_.rfind('"', quote - 1);
       } while (backslashesBefore(quote) % 2 == 1);
-      return stop(quote + 1, "the field \"" + name + "\" is given twice");
+      return stop(quote + 1, "the field " + inQuotes(name) + " is given twice");
     }
     member_ = &object[name];
     return true;
   }
   bool end_object() {
-    open_.pop_back();
+    open_.pop_back(), paths_.pop_back();
     return true;
   }
   bool start_array(std::size_t) {
@@ -470,7 +494,7 @@ class DocumentBuilder {
     return true;
   }
   bool end_array() {
-    open_.pop_back();
+    open_.pop_back(), paths_.pop_back();
     return true;
   }
   bool parse_error(std::size_t position, const std::string& token, const json::exception& e) {
@@ -485,8 +509,16 @@ class DocumentBuilder {
   }
 
  private:
-  // The value in the array or at the key it belongs to.
+  // The position of the value read next, as the script's messages name it.
+  std::string nextPath() const {
+    if (open_.empty()) return "";
+    if (open_.back()->is_array()) return paths_.back() + "[" + std::to_string(open_.back()->size()) + "]";
+    return keyPath_;
+  }
+  // The value in the array or at the key it belongs to. An object or an array is opened with it.
   json* place(json value) {
+    const bool opens = value.is_structured();
+    if (opens) paths_.push_back(nextPath());
     if (open_.empty()) {
       root_ = std::move(value);
       return &root_;
@@ -503,6 +535,19 @@ class DocumentBuilder {
     place(std::move(value));
     return true;
   }
+  bool addNumber(json value, std::string written) {
+    numbers_[nextPath()] = std::move(written);
+    return add(std::move(value));
+  }
+  // The reader has read the character after a number, unless the text ends with the number.
+  std::size_t afterNumber() const { return isDigit(text_[read_ - 1]) ? read_ : read_ - 1; }
+  // A whole number as written: the reader hands over its value only.
+  std::string wholeNumberRead() const {
+    const std::size_t end = afterNumber();
+    std::size_t start = end;
+    while (start > 0 && (isDigit(text_[start - 1]) || text_[start - 1] == '-')) --start;
+    return text_.substr(start, end - start);
+  }
   bool stop(std::size_t position, std::string reason) {
     fault_ = TextFault{position, std::move(reason)};
     return false;
@@ -511,7 +556,10 @@ class DocumentBuilder {
   json& root_;
   const std::string& text_;
   const std::size_t& read_;
-  std::vector<json*> open_;  // the objects and arrays being read, the innermost last
+  std::map<std::string, std::string>& numbers_;
+  std::vector<json*> open_;        // the objects and arrays being read, the innermost last
+  std::vector<std::string> paths_;  // their positions
+  std::string keyPath_;            // the position of the value of the key just read
   json* member_ = nullptr;   // where the value of the key just read goes
   std::optional<TextFault> fault_;
 };
@@ -525,16 +573,16 @@ std::string placeOf(const std::string& text, std::size_t position, const std::st
   return name + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
 }
 
-// The script's text read as one JSON value, with nothing but white space after it; a fault is
-// refused with its line and column.
-json documentOf(const std::string& text, const std::string& name) {
+// The script's text read as one JSON value, with nothing but white space after it, and the text of
+// each of its numbers; a fault is refused with its line and column.
+json documentOf(const std::string& text, const std::string& name, std::map<std::string, std::string>& numbers) {
   // The reader would take a NUL for the end of the text and leave what follows it unread.
   if (const auto nul = text.find('\0'); nul != std::string::npos) {
     throw BadInput(placeOf(text, nul + 1, name) + "not valid JSON: a NUL byte");
   }
   json document;
   std::size_t read = 0;
-  DocumentBuilder builder(document, text, read);
+  DocumentBuilder builder(document, text, read, numbers);
   json::sax_parse(CountingReader(text.data(), &read), CountingReader(text.data() + text.size(), &read), &builder);
   if (const auto& fault = builder.fault()) throw BadInput(placeOf(text, fault->position, name) + fault->reason);
   return document;
@@ -543,8 +591,9 @@ json documentOf(const std::string& text, const std::string& name) {
 }  // namespace
 
 Script parseScript(const std::string& text, const std::filesystem::path& folder, const std::string& name) {
-  const json document = documentOf(text, name);
-  const Node root(document, "", name);
+  Source source{name, {}};
+  const json document = documentOf(text, name, source.numbers);
+  const Node root(document, "", source);
   root.requireObject({"canvas", "steps"});
   Script script;
   script.canvas = canvasOf(root["canvas"]);

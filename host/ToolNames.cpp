@@ -81,6 +81,7 @@ ToolAbilities abilitiesOf(std::string_view name) {
   if (name == "tube") return {.wetDrawing = true, .fill = true, .dial = std::nullopt};
   if (name == "sprayer") return {.fill = true, .dial = std::nullopt};
   if (name == "towel") return {.clean = true, .dial = std::nullopt};
+  if (name == "dryer" || name == "wetter") return {.leavesColourUnused = true, .dial = std::nullopt};
   return {};
 }
 

@@ -28,6 +28,9 @@ struct ToolAbilities {
   bool clean = false;       // canClean
   bool reset = false;       // canReset
   bool fill = false;        // canFillColor
+  // A colour handed to a tool that cannot take one (a colour pick hands it over as a fill) is left
+  // unused, not reported as an error: the dryer and the wetter, which lay no paint of a colour.
+  bool leavesColourUnused = false;
   std::optional<DialRange> dial;
 };
 

@@ -370,7 +370,7 @@ class HeadFootprint {
       for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx) {
           std::size_t i, j;
-          if (placement.columnOver(dx + 0.5f, dy + 0.5f, width, height, i, j) && head.column(j * width + i).head)
+          if (placement.columnOver(dx, dy, width, height, i, j) && head.column(j * width + i).head)
             visit(j * width + i, Offset{dx, dy});
         }
     };

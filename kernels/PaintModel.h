@@ -374,17 +374,39 @@ TESS_KERNEL_INLINE int carriedBytes(int& credit256, int amount256) {
 // Where the head stands for a sample: the descriptor's origin (the head's tip across the
 // footprint) sits on the sample, and the head is turned by the descriptor's rotation. Without a
 // descriptor the head's centre sits on the sample, unturned.
+//
+// A turned head's columns are given cells one for one. Turning the grid of columns by an angle off
+// a right angle and giving each cell to the column over its centre would give some columns two
+// cells and others none, always the same ones as the head goes on (it stands on whole cells), so
+// the columns that meet no cell would keep their paint for good and the stroke would lay less, in
+// stripes. So the head is turned by whole quarter turns exactly and by the rest, at most an eighth
+// of a turn either way, in three shears (along the rows, the columns and the rows again), each
+// moving a whole row or column by whole cells: each step is one for one, so every column of the
+// head meets exactly one cell and every cell under it one column, within a cell and a half of
+// where the turned column's centre falls. The unturned head is the grid itself.
 class HeadPlacement {
  public:
   HeadPlacement(const gpu::TexelView& head, const tessivarium::DAEToolDescriptor* descriptor) {
-    originX_ = head.width() / 2.0f, originY_ = head.height() / 2.0f;
+    float originX = head.width() / 2.0f, originY = head.height() / 2.0f;
     float angle = 0;
     if (descriptor != nullptr) {
       if (std::isfinite(descriptor->origin.x) && std::isfinite(descriptor->origin.y))
-        originX_ = descriptor->origin.x, originY_ = descriptor->origin.y;
+        originX = descriptor->origin.x, originY = descriptor->origin.y;
       if (std::isfinite(descriptor->rotation)) angle = descriptor->rotation;
     }
-    cos_ = std::cos(angle), sin_ = std::sin(angle);
+    // Column i's centre lies i - baseX_ + offsetX_ cells from the origin, offsetX_ in (-1/2, 1/2].
+    baseX_ = std::floor(originX), baseY_ = std::floor(originY);
+    offsetX_ = baseX_ + 0.5f - originX, offsetY_ = baseY_ + 0.5f - originY;
+    constexpr double quarter = 1.5707963267948966;
+    const double turn = std::remainder(static_cast<double>(angle), 4 * quarter);
+    const double quarters = std::round(turn / quarter), rest = turn - quarters * quarter;
+    quarters_ = (static_cast<int>(quarters) + 4) % 4;
+    shearRows_ = static_cast<float>(-std::tan(rest / 2)), shearColumns_ = static_cast<float>(std::sin(rest));
+    // A turn a float's rounding off a quarter is that quarter.
+    sheared_ = std::abs(rest) > 1e-6;
+    const Point origin = turned({0, 0, offsetX_, offsetY_});
+    turnedOffsetX_ = origin.offsetX, turnedOffsetY_ = origin.offsetY;
+    cellX_ = std::ceil(turnedOffsetX_) - 1.0f, cellY_ = std::ceil(turnedOffsetY_) - 1.0f;
   }
 
   // The window corner nearest to a sample's place along one axis, where the paint walk and the
@@ -394,40 +416,77 @@ class HeadPlacement {
   // so the column that takes up a cell's paint is the one that lays paint there from that sample.
   static TESS_KERNEL_INLINE float nearestCorner(float v) { return std::floor(v + 0.5f); }
 
-  // The window cell under head column (i, j) for a sample at (sx, sy); false when it falls outside
-  // a window of `width` x `height` cells (or the sample is not a finite position). A column centre
-  // on a cell's edge is under the cell before the edge: columnOver gives a cell centre on a
-  // column's edge to the column after it, so for an unturned head the two are each other's inverse.
+  // The window cell under head column (i, j) for a head standing on corner (sx, sy); false when it
+  // falls outside a window of `width` x `height` cells (or the corner is not a finite position).
+  // Unturned, a column centre on a cell's edge is under the cell before the edge. columnOver is
+  // the inverse of this.
   TESS_KERNEL_INLINE bool cellUnder(std::size_t i, std::size_t j, float sx, float sy, std::size_t width,
                                     std::size_t height, std::size_t& cx, std::size_t& cy) const {
-    const float dx = static_cast<float>(i) + 0.5f - originX_, dy = static_cast<float>(j) + 0.5f - originY_;
-    const float fx = std::ceil(sx + cos_ * dx - sin_ * dy) - 1.0f, fy = std::ceil(sy + sin_ * dx + cos_ * dy) - 1.0f;
+    const Point p = turned({static_cast<float>(i) - baseX_, static_cast<float>(j) - baseY_, offsetX_, offsetY_});
+    const float fx = sx + p.x + cellX_, fy = sy + p.y + cellY_;
     // The comparison is false for NaN, so a broken sample reaches no cell.
     if (!(fx >= 0.0f && fy >= 0.0f && fx < static_cast<float>(width) && fy < static_cast<float>(height))) return false;
     cx = static_cast<std::size_t>(fx), cy = static_cast<std::size_t>(fy);
     return true;
   }
 
-  // The head column over the point (rx, ry) taken from the sample, turned back; false off the head.
-  TESS_KERNEL_INLINE bool columnOver(float rx, float ry, std::size_t width, std::size_t height, std::size_t& i,
+  // The head column over the cell (dx, dy) from the corner the head stands on; false off the head.
+  TESS_KERNEL_INLINE bool columnOver(int dx, int dy, std::size_t width, std::size_t height, std::size_t& i,
                                      std::size_t& j) const {
-    const float fx = std::floor(cos_ * rx + sin_ * ry + originX_), fy = std::floor(-sin_ * rx + cos_ * ry + originY_);
+    const Point p = unturned({static_cast<float>(dx) - cellX_, static_cast<float>(dy) - cellY_});
+    const float fx = p.x + baseX_, fy = p.y + baseY_;
     if (!(fx >= 0.0f && fy >= 0.0f && fx < static_cast<float>(width) && fy < static_cast<float>(height))) return false;
     i = static_cast<std::size_t>(fx), j = static_cast<std::size_t>(fy);
     return true;
   }
 
   // How far the head reaches from the sample, turned, in cells: the half-size of a square that
-  // holds it.
+  // holds it, and for a sheared head the cell and a half its shears may move a column.
   float reach(std::size_t width, std::size_t height) const {
+    const float originX = baseX_ + 0.5f - offsetX_, originY = baseY_ + 0.5f - offsetY_;
     float most = 0;
     for (float x : {0.0f, static_cast<float>(width)})
-      for (float y : {0.0f, static_cast<float>(height)}) most = std::max(most, std::hypot(x - originX_, y - originY_));
-    return most;
+      for (float y : {0.0f, static_cast<float>(height)}) most = std::max(most, std::hypot(x - originX, y - originY));
+    return sheared_ ? most + 2.0f : most;
   }
 
  private:
-  float originX_ = 0, originY_ = 0, cos_ = 1, sin_ = 0;
+  // A point of a grid: whole cells (x, y) from the origin's cell, and the grid's offset from the
+  // origin, the same for every point of it.
+  struct Point {
+    float x, y, offsetX = 0, offsetY = 0;
+  };
+  static TESS_KERNEL_INLINE float wholeShift(float shear, float v) { return std::floor(shear * v + 0.5f); }
+
+  // A column centre turned: the quarter turns, then the three shears.
+  TESS_KERNEL_INLINE Point turned(Point p) const {
+    for (int q = 0; q < quarters_; ++q) p = {-p.y, p.x, -p.offsetY, p.offsetX};
+    if (sheared_) {
+      p.x += wholeShift(shearRows_, p.y + p.offsetY);
+      p.y += wholeShift(shearColumns_, p.x + p.offsetX);
+      p.x += wholeShift(shearRows_, p.y + p.offsetY);
+    }
+    return p;
+  }
+
+  // The whole cells of turned() undone: the shears backwards, then the quarter turns.
+  TESS_KERNEL_INLINE Point unturned(Point p) const {
+    p.offsetX = turnedOffsetX_, p.offsetY = turnedOffsetY_;
+    if (sheared_) {
+      p.x -= wholeShift(shearRows_, p.y + p.offsetY);
+      p.y -= wholeShift(shearColumns_, p.x + p.offsetX);
+      p.x -= wholeShift(shearRows_, p.y + p.offsetY);
+    }
+    for (int q = 0; q < quarters_; ++q) p = {p.y, -p.x, p.offsetY, -p.offsetX};
+    return p;
+  }
+
+  float baseX_ = 0, baseY_ = 0, offsetX_ = 0, offsetY_ = 0;
+  int quarters_ = 0;
+  float shearRows_ = 0, shearColumns_ = 0;
+  bool sheared_ = false;
+  // The turned grid's offset, and the cell its whole cells (0, 0) fall in.
+  float turnedOffsetX_ = 0, turnedOffsetY_ = 0, cellX_ = 0, cellY_ = 0;
 };
 
 // ---- Stroke step -------------------------------------------------------------------------------

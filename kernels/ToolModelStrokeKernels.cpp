@@ -579,6 +579,9 @@ void walkStroke(const gpu::Dispatch& dispatch, Tool tool, const Drawing& drawing
   if (rolls) drum.emplace(window, walk);
   std::optional<BristleTouch> bristles;
   if (tool == Tool::Brush) bristles.emplace(walk.head(), walk.headWidth(), walk.headHeight());
+  // Where a blade lands it goes no way, forward or back: it takes up what stands above it there, as
+  // a tap does, whether the samples that tell its way come with it or in later frames.
+  const auto lands = [&walk] { return walk.direction().x == 0 && walk.direction().y == 0; };
   const auto meeting = [&](std::size_t k, int rise, int press, std::size_t cx, std::size_t cy) {
     if (bristles && !bristles->touches(k, walk.force())) return;
     StrokeWindow::Cell cell = window.get(cx, cy);
@@ -586,8 +589,9 @@ void walkStroke(const gpu::Dispatch& dispatch, Tool tool, const Drawing& drawing
     if constexpr (kDry) dry = window.dry(cx, cy);
     bool changed = false;
     int left = 0;
-    meet<kDry>(tool, drawing.thickness256, bristles ? BristleTouch::lay256(walk.force()) : 256, forward, rise, press, walk.travel256(), walk.head(), fractions, k, cell, dry,
-               changed, left);
+    meet<kDry>(tool, drawing.thickness256, bristles ? BristleTouch::lay256(walk.force()) : 256,
+               forward || (tool == Tool::Knife && lands()), rise, press, walk.travel256(), walk.head(), fractions, k,
+               cell, dry, changed, left);
     if (left > 0 && blade) blade->leave(cx, cy, left);
     if (!changed) return;
     if constexpr (kDry) {

@@ -290,8 +290,10 @@ std::array<float, 2> ToolSurface::inWindow(const TouchInput& sample, double scal
 
 void ToolSurface::setPathStart(const TouchInput* start, double scale) {
   pathStartBuffer_.reset();
+  pathStartAt_.reset();
   if (!start) return;
   const auto [x, y] = inWindow(*start, scale);
+  pathStartAt_ = {x, y};
   pathStartBuffer_ = makeFloatBuffer(std::array<float, 3>{x, y, start->force()});
 }
 
@@ -325,20 +327,25 @@ void ToolSurface::updateChange() {
 // --- Stroke-shape queries -------------------------------------------------------------------------
 
 bool ToolSurface::isForwardDrawing(float rotation) {
+  // The way the stroke goes is read from its own path, from where the step before ended (the path
+  // start) to this step's last sample: read from a step's samples alone, a step of one sample
+  // would have no way, and the answer, and what a knife does, would change with how the samples
+  // fall into frames. Only a stroke's first step starts without a path start.
   const std::int64_t n = touchInputData_.count();
-  if (n < 2) return true;
+  if (n + (pathStartAt_ ? 1 : 0) < 2) return true;
   if (std::abs(rotation) < static_cast<float>(std::numbers::pi / 2 / 4.0)) return true;
   const auto& altitudes = touchInputData_.altitudes();
   if (altitudes[0] == static_cast<float>(std::numbers::pi / 2)) return true;
   const auto& locations = touchInputData_.locations();
   const auto last = static_cast<std::size_t>(3 * (n - 1));
-  const double x0 = locations[0], y0 = locations[1];
+  const double x0 = pathStartAt_ ? (*pathStartAt_)[0] : locations[0], y0 = pathStartAt_ ? (*pathStartAt_)[1] : locations[1];
   const double xn = locations[last], yn = locations[last + 1];
   // A stroke straight up or down the view.
   if (xn == x0 && yn != y0) return true;
   constexpr double twoPi = 2 * std::numbers::pi;
+  // Taken in [0, 2 pi): a way of exactly 0 is the way of the strokes just beside it.
   double direction = std::atan2(yn - y0, xn - x0);
-  if (direction <= 0) direction += twoPi;
+  if (direction < 0) direction += twoPi;
   float azimuth = touchInputData_.azimuths()[0];
   if (azimuth < 0) azimuth += static_cast<float>(twoPi);
   double turn = direction - static_cast<double>(azimuth);

@@ -166,7 +166,8 @@ class ToolSurface {
   virtual void appendTouchInput(const std::shared_ptr<TouchInput>& input);
   // Nothing in the base; the tool's loads() calls it.
   virtual void loads();
-  // Whether the uploaded stroke runs forward of the tool's edge for `rotation` (the knives' test).
+  // Whether the stroke runs forward of the tool's edge for `rotation` (the knives' test), the way
+  // it goes read from the path start (when the step has one) to the last uploaded sample.
   virtual bool isForwardDrawing(float rotation);
   // A still, firm press: under 1.8 cells of path per sample and a mean force above 0.9.
   virtual bool isPickUpGesture();
@@ -273,6 +274,7 @@ class ToolSurface {
   std::shared_ptr<gpu::Buffer> altitudeBuffer_;
   std::shared_ptr<gpu::Buffer> azimuthsBuffer_;
   std::shared_ptr<gpu::Buffer> pathStartBuffer_;  // see encodePathStart
+  std::optional<std::array<float, 2>> pathStartAt_;  // its place, for isForwardDrawing
   bool holdsTrail_ = false;  // a pass of the stroke holds a trail (encodePathStart)
   ToolEncoders initEncoders_;
   ToolEncoders encoders_;

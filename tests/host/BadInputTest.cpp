@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <zstd.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,9 +64,10 @@ std::vector<std::uint8_t> recordsOf(const std::vector<std::uint8_t>& file) {
 // checksum made to match.
 std::string storageAround(const std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& frame,
                           const std::vector<std::uint8_t>& after, std::uint64_t rawSize) {
-  std::vector<std::uint8_t> out(file.begin(), file.begin() + 36);
-  out.insert(out.end(), frame.begin(), frame.end());
-  out.insert(out.end(), after.begin(), after.end());
+  // Copied into place, not inserted: g++ 12 at -O3 sees the insertion's growth copy out of bounds.
+  std::vector<std::uint8_t> out(36 + frame.size() + after.size());
+  const auto header = std::copy(file.begin(), file.begin() + 36, out.begin());
+  std::copy(after.begin(), after.end(), std::copy(frame.begin(), frame.end(), header));
   putLittle(out, 12, rawSize);
   putLittle(out, 20, frame.size() + after.size());
   putLittle(out, 28, painthost::storageChecksum(out));
@@ -132,11 +136,13 @@ std::string ink(const std::string& body, const std::string& format = R"(<channel
   return R"(<ink xmlns="http://www.w3.org/2003/InkML"><traceFormat>)" + format + "</traceFormat>" + body + "</ink>";
 }
 
-std::string createLayers(int count) {
+std::string repeated(int count, const std::string& step) {
   std::string steps;
-  for (int i = 0; i < count; ++i) steps += std::string(i ? ", " : "") + R"({"step": "createLayer"})";
+  for (int i = 0; i < count; ++i) steps += (i ? ", " : "") + step;
   return steps;
 }
+
+std::string createLayers(int count) { return repeated(count, R"({"step": "createLayer"})"); }
 
 struct Case {
   std::string name;
@@ -176,6 +182,14 @@ std::vector<Case> cases() {
        "script.json:1:28: the field \"width\" is given twice\n"},
       {"StepsGivenTwice", "{\"canvas\": {\"width\": 320, \"height\": 256},\n \"steps\": [],\n \"steps\": [{\"step\": \"save\", \"name\": \"a\"}]}",
        {}, {}, "script.json:3:2: the field \"steps\" is given twice\n"},
+      // The second key's opening quote, not the escaped one inside it.
+      {"FieldWithAnEscapedQuoteGivenTwice", "{\"canvas\": {\"width\": 320, \"height\": 256},\n \"a\\\"b\": 1, \"a\\\"b\": 2, \"steps\": []}",
+       {}, {}, "script.json:2:13: the field \"a\\\"b\" is given twice\n"},
+      {"WholeNumberTooLargeToHoldBelow0", R"({"canvas": {"width": -18446744073709551616, "height": 256}, "steps": []})", {}, {},
+       "script.json:1:42: the number -18446744073709551616 is too large to hold\n"},
+      // Read as 0, it would pass where 0 does.
+      {"NumberTooSmallToHold", script(R"({"step": "stroke", "samples": [{"x": 1, "y": 1, "force": 1e-400}, {"x": 2, "y": 2}]})"), {}, {},
+       "script.json:1:115: the number 1e-400 is too small to hold\n"},
       // Nothing but white space after the script's value: the JSON reader takes a NUL for the end.
       {"TextAfterANul", script(R"({"step": "save", "name": "a"})") + std::string("\n\0{}", 4), {}, {},
        "script.json:2:1: not valid JSON: a NUL byte\n"},
@@ -189,6 +203,12 @@ std::vector<Case> cases() {
       // What the input holds is quoted with its control characters escaped: one line of its own.
       {"ToolNameWithALineBreak", script(R"({"step": "tool", "tool": "pen\ncil"})"), {}, {},
        "steps[0].tool: unknown tool \"pen\\ncil\" (one of: tube, "},
+      // A backslash and a quote escaped too: the name cannot read as a line break or end early.
+      {"ToolNameThatReadsAsAnother", script(R"j({"step": "tool", "tool": "pen\\ncil\" (one of: tube)"})j"), {}, {},
+       "steps[0].tool: unknown tool \"pen\\\\ncil\\\" (one of: tube)\" (one of: tube, "},
+      // DEL, the last C0 control and CR; a line separator and a right-to-left override.
+      {"ToolNameWithControls", script(R"({"step": "tool", "tool": "a\u007fb\u001fc\rd\u2028e\u202ef"})"), {}, {},
+       "steps[0].tool: unknown tool \"a\\u007fb\\u001fc\\rd\\u2028e\\u202ef\" (one of: tube, "},
       {"ColourWithAnEscapeSequence", script(R"({"step": "color", "color": "\u001b[31mred"})"), {}, {},
        "steps[0].color: \"\\u001b[31mred\" is not a colour (#rrggbb or #rrggbbaa)\n"},
       {"FieldNameWithABell", script(R"({"step": "clean", "to\u0007ol": 1})"), {}, {}, "steps[0].to\\u0007ol: unknown field\n"},
@@ -222,6 +242,9 @@ std::vector<Case> cases() {
        "steps[0].wet: the wideBrush does not offer wet drawing (the tools that do: tube, knife1, "},
       {"ColourForTheRoller", script(kStroke + R"(, {"step": "tool", "tool": "roller"}, {"step": "color", "color": "#ff0000"})"), {},
        {}, "steps[2]: the current tool, the roller, takes no colour (the tools that do: tube, sprayer, knife1, "},
+      // A pick hands the tool its colour as a fill, which the roller would refuse after earlier files are written.
+      {"ColourPickForTheRoller", script(kStroke + R"(, {"step": "tool", "tool": "roller"}, {"step": "pickColor", "x": 15, "y": 10})"),
+       {}, {}, "steps[2]: the current tool, the roller, takes no colour (the tools that do: tube, sprayer, knife1, "},
       {"CleanTheTube", script(R"({"step": "tool", "tool": "tube"}, {"step": "clean"})"), {}, {},
        "steps[1]: the current tool, the tube, cannot be cleaned (the tools that can: knife1, "},
       {"CleanWithAField", script(R"({"step": "clean", "tool": "towel"})"), {}, {}, "steps[0].tool: unknown field"},
@@ -243,6 +266,11 @@ std::vector<Case> cases() {
        "canvas.width: 18446744073709551615 is out of range (256 to 4096)\n"},
       {"CanvasOf2To63", R"({"canvas": {"width": 9223372036854775808, "height": 256}, "steps": []})", {}, {},
        "canvas.width: 9223372036854775808 is out of range (256 to 4096)\n"},
+      // As written in every field, not as a double holds it.
+      {"SampleOf2To64Less1", script(R"({"step": "stroke", "samples": [{"x": 1, "y": 18446744073709551615}, {"x": 2, "y": 2}]})"),
+       {}, {}, "steps[0].samples[0].y: 18446744073709551615 lies outside the 320 x 256 canvas\n"},
+      {"ForceOf2To63Less1", script(R"({"step": "stroke", "samples": [{"x": 1, "y": 1, "force": 9223372036854775807}, {"x": 2, "y": 2}]})"),
+       {}, {}, "steps[0].samples[0].force: 9223372036854775807 is out of range (0 to 1)\n"},
       {"UnknownSurface", R"({"canvas": {"width": 320, "height": 256, "surface": "Silk"}, "steps": []})", {}, {},
        "canvas.surface: unknown surface \"Silk\""},
       {"BadColour", script(R"({"step": "color", "color": "red"})"), {}, {}, "steps[0].color: \"red\" is not a colour"},
@@ -279,6 +307,8 @@ std::vector<Case> cases() {
       {"ThreadsOutOfRange", script(""), {}, {"--threads", "0"}, "--threads: 0 is not 1 to 256"},
       {"ThreadsNotANumber", script(""), {}, {"--threads", "abc"}, "--threads: abc is not a whole number"},
       {"LoadNamedEmpty", script(""), {}, {"--load", ""}, "--load: an empty name names nothing"},
+      {"OutputFolderALinkToNothing", script(""), {}, {}, "/out: the name is a link to nothing\n",
+       [](const HostFolder& folder) { std::filesystem::create_directory_symlink(folder.path() / "nowhere", folder.path() / "out"); }},
       // Pen files.
       {"InkNotXml", script(kInkStroke), {{"pen.inkml", "<ink><trace>1 2, 3 4</ink>"}}, {}, "pen.inkml:1: not well-formed XML"},
       {"InkNotInkML", script(kInkStroke), {{"pen.inkml", "<svg/>"}}, {}, "pen.inkml:1: not an InkML file"},
@@ -290,6 +320,13 @@ std::vector<Case> cases() {
       // A trace over several lines: the fault is placed on the line of its value, as written.
       {"InkValueOnALaterLine", script(kInkStroke), {{"pen.inkml", ink("<trace>1 2,\n3 4,\n4x 5</trace>")}}, {},
        "pen.inkml:3: trace 1, point 3: \"4x\" is not a number"},
+      {"InkValueOnALaterLineOfLoneCRs", script(kInkStroke), {{"pen.inkml", ink("<trace>1 2,\r3 4,\r4x 5</trace>")}}, {},
+       "pen.inkml:3: trace 1, point 3: \"4x\" is not a number\n"},
+      // A character reference ends a piece of the text: the value lies lines before its piece's end.
+      {"InkValueLinesBeforeTheEndOfItsPiece", script(kInkStroke), {{"pen.inkml", ink("<trace>1 2,&#10;3 4,\n4x 5,\n6 7\n</trace>")}},
+       {}, "pen.inkml:2: trace 1, point 3: \"4x\" is not a number\n"},
+      {"InkTextAfterANul", script(kInkStroke), {{"pen.inkml", ink("<trace>1 2, 3 4</trace>") + std::string("\n\0<trace>", 9)}}, {},
+       "pen.inkml:2: not well-formed XML: a NUL character\n"},
       // Character references are line breaks of the text only, a comment's line breaks of the file only.
       {"InkValueAfterCharacterReferencesAndAComment", script(kInkStroke),
        {{"pen.inkml", ink("<trace>1 2,&#10;&#10;&#10;&#10;3 4,<!-- a\nb\n-->\n5 x</trace>")}}, {},
@@ -297,6 +334,8 @@ std::vector<Case> cases() {
       // Quoted up to twelve bytes, cut before a character that does not fit in them.
       {"InkValueCutOnACharacter", script(kInkStroke), {{"pen.inkml", ink("<trace>1 2, 12345678901\u20ac5 6</trace>")}}, {},
        "pen.inkml:1: trace 1, point 2: \"12345678901\" is not a number\n"},
+      {"InkValueCutOnAFourByteCharacter", script(kInkStroke), {{"pen.inkml", ink("<trace>1 2, 123456789\U0001F6005 6</trace>")}}, {},
+       "pen.inkml:1: trace 1, point 2: \"123456789\" is not a number\n"},
       {"InkOutsideTheCanvasOnALaterLine", script(kInkStroke), {{"pen.inkml", ink("\n<trace>\n1 2,\n3 4,\n900 5</trace>")}}, {},
        "pen.inkml:5: trace 1, point 3: (900, 5) lies outside"},
       // Values packed without white space are read whole before one is refused.
@@ -356,6 +395,10 @@ std::vector<Case> cases() {
       {"InkNotInTheAsciiItDeclares", script(kInkStroke),
        {{"pen.inkml", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<ink>\n<trace>1 2, 3\xe9 4</trace></ink>"}}, {},
        "pen.inkml:3: its text is not in the encoding the file declares\n"},
+      // Cut short in an encoding the file declares: XML's fault, not the encoding's.
+      {"InkTruncatedInItsEncoding", script(kInkStroke),
+       {{"pen.inkml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ink>\n<trace>1 2, 3\xe9"}}, {},
+       "pen.inkml:3: not well-formed XML: Premature end of data in tag trace line 3\n"},
       {"InkUndeclaredEntity", script(kInkStroke),
        {{"pen.inkml", "<!DOCTYPE ink SYSTEM \"ink.dtd\">\n<ink>\n<trace>1 2, &undeclared;40 40</trace></ink>"}}, {},
        "pen.inkml:3: the entity &undeclared; is not read (a pen file may use only &amp;, &lt;, &gt;, &apos;, &quot; and "},
@@ -382,6 +425,8 @@ std::vector<Case> cases() {
       {"StorageOfAnotherCanvas", script(""), {{"in.tess", text(storageFile(400))}}, {"--load", "in.tess"},
        "in.tess: stored from a 400 x 256 canvas at scale 1; the script's canvas is 320 x 256 at scale 1"},
       {"StorageMissing", script(""), {}, {"--load", "in.tess"}, "in.tess: no such storage file"},
+      // The bytes of a surrogate, which UTF-8 does not encode.
+      {"StorageNamedWithASurrogate", script(""), {}, {"--load", "\xed\xa0\x80.tess"}, "/\\xed\\xa0\\x80.tess: no such storage file\n"},
       {"StorageClaimsCompressedRecordsNear2To64", script(""), {{"in.tess", [&] {
          auto bytes = storage;
          putLittle(bytes, 20, ~std::uint64_t{0});
@@ -454,7 +499,35 @@ struct EngineErrorCase {
   std::string steps;  // between the two save points
   std::string message;
   std::optional<std::uint64_t> machineMemory = std::nullopt;
+  std::string script = "script.json";
+  std::optional<rlim_t> fileSizeLimit = std::nullopt;  // bytes a file may have
   friend void PrintTo(const EngineErrorCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// A limit on the size of the files the process writes, in place while it lasts: a write past it
+// fails for want of room, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::optional<rlim_t> bytes) : set_(bytes.has_value()) {
+    if (!set_) return;
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    // Past the limit a write fails instead of the signal stopping the process.
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{*bytes, previous_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    if (!set_) return;
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  bool set_;
+  rlimit previous_{};
+  void (*previousSignal_)(int) = SIG_DFL;
 };
 
 class BadInputEngineError : public ::testing::TestWithParam<EngineErrorCase> {};
@@ -462,8 +535,11 @@ class BadInputEngineError : public ::testing::TestWithParam<EngineErrorCase> {};
 TEST_P(BadInputEngineError, StopsTheRunWithStatus1AndKeepsTheEarlierSavePoints) {
   const auto& c = GetParam();
   const HostFolder folder;
-  folder.write("script.json", hosttest::script(R"({"step": "save", "name": "before"}, )" + c.steps + R"(, {"step": "save", "name": "after"})"));
-  const auto result = folder.run({folder.at("script.json"), "-o", folder.at("out"), "-q"}, c.machineMemory);
+  folder.write(c.script, hosttest::script(R"({"step": "save", "name": "before"}, )" + c.steps + R"(, {"step": "save", "name": "after"})"));
+  const hosttest::RunResult result = [&] {
+    const FileSizeLimit limit(c.fileSizeLimit);
+    return folder.run({folder.at(c.script), "-o", folder.at("out"), "-q"}, c.machineMemory);
+  }();
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   EXPECT_EQ(hosttest::filesIn(folder.path() / "out"),
@@ -482,7 +558,20 @@ INSTANTIATE_TEST_SUITE_P(
         // On 26 MB the canvas has room for two layers only (8 MB for textures), and the merged
         // paint would go into a third.
         EngineErrorCase{"MergeBeyondTheMachinesMemory", createLayers(1) + R"(, {"step": "mergeLayers", "layers": [1, 0]})",
-                        "(mergeLayers): a new layer needs 1.2 MB of texture memory; the canvas's textures take ", 26 << 20}),
+                        "(mergeLayers): a new layer needs 1.2 MB of texture memory; the canvas's textures take ", 26 << 20},
+        // The sprayer's droplets make a picture of some 38 kB; the earlier save point's files and the
+        // log stay below 16 kB.
+        EngineErrorCase{"PictureBeyondTheFileSizeLimit",
+                        R"({"step": "tool", "tool": "sprayer"}, {"step": "color", "color": "#c03020"},
+                           {"step": "stroke", "samples": [{"x": 20, "y": 30, "force": 1}, {"x": 300, "y": 200, "force": 1},
+                                                          {"x": 20, "y": 200, "force": 1}]})",
+                        "/out/after.png: cannot be written: File too large\n", std::nullopt, "script.json", 16 << 10},
+        // The layer check's note quotes the script's name as any message does. On a small machine the
+        // dries may push the creation out of the history; the pick of nothing then stops the run.
+        EngineErrorCase{"NoteOnAScriptWhoseNameHoldsAnEscape",
+                        createLayers(1) + ", " + repeated(40, R"({"step": "dryLayer"})") + ", " + repeated(41, R"({"step": "undo"})") +
+                            R"(, {"step": "pickColor", "x": 100, "y": 100})",
+                        "note\\u001b[31m.json: steps[43] (undo): which step this takes back", 64ull << 20, "note\x1b[31m.json"}),
     [](const ::testing::TestParamInfo<EngineErrorCase>& info) { return info.param.name; });
 
 }  // namespace

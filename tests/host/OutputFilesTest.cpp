@@ -4,6 +4,8 @@
 // silence, and what the pictures show.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <fstream>
@@ -81,13 +83,15 @@ TEST(OutputFiles, AGroupThatCannotRenameOneFileLeavesNoneOfIts) {
   EXPECT_EQ(hosttest::filesIn(folder.path()), std::set<std::string>{"final.tess"});
 }
 
-// A run killed while it wrote a save point leaves its temporary files behind; the next run that
-// writes the save point's names into the folder removes them, and nothing else.
+// A run killed while it wrote a save point or the log leaves its temporary files behind; the next
+// run that writes those names into the folder removes them, and nothing else.
 TEST(OutputFiles, ARunRemovesTheLeftoversOfTheSaveNamesItWrites) {
   const HostFolder folder;
   folder.write("script.json", hosttest::script(R"({"step": "save", "name": "end"})"));
-  const std::set<std::string> leftovers = {"end.png.partial-4242-0", "end-relief.png.partial-4242-3", "end.tess.partial-17-1"};
-  const std::set<std::string> others = {"other.png.partial-4242-0", "end.png.partial-x-0", "end.png.partial-4242", "end.tess.old"};
+  const std::set<std::string> leftovers = {"end.png.partial-4242-0", "end-relief.png.partial-4242-3", "end.tess.partial-17-1",
+                                           "paint.log.partial-4242-0"};
+  const std::set<std::string> others = {"other.png.partial-4242-0", "end.png.partial-x-0", "end.png.partial-4242",
+                                        "end.tess.old", "end.tess.partial-123-backup", "paint.log.partial-4242"};
   for (const auto& names : {leftovers, others}) {
     for (const auto& name : names) folder.write("out/" + name, std::string("half a file"));
   }
@@ -150,6 +154,24 @@ struct OutputMode {
   friend void PrintTo(const OutputMode& c, std::ostream* out) { *out << c.name; }
 };
 
+// The names renamed into `folder` while `run` runs, in their order.
+std::vector<std::string> namesRenamedInto(const std::filesystem::path& folder, const std::function<void()>& run) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(::inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO), 0);
+  run();
+  std::vector<std::string> names;
+  alignas(inotify_event) char events[64 << 10];
+  for (ssize_t bytes = 0; (bytes = ::read(watch, events, sizeof events)) > 0;) {
+    for (const char* at = events; at < events + bytes;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) names.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  return names;
+}
+
 class OutputFilesModes : public ::testing::TestWithParam<OutputMode> {};
 
 TEST_P(OutputFilesModes, GoesWhereItsFlagsSay) {
@@ -158,9 +180,14 @@ TEST_P(OutputFilesModes, GoesWhereItsFlagsSay) {
   folder.write("script.json", hosttest::script(R"({"step": "createLayer"}, {"step": "save", "name": "end"})"));
   std::vector<std::string> args = {folder.at("script.json"), "-o", folder.at("out")};
   args.insert(args.end(), c.flags.begin(), c.flags.end());
+  std::filesystem::create_directories(folder.path() / "out");
   ::testing::internal::CaptureStderr();
-  const auto result = folder.run(args);
+  hosttest::RunResult result;
+  auto renamed = namesRenamedInto(folder.path() / "out", [&] { result = folder.run(args); });
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "only the program's own messages reach the terminal";
+  std::erase(renamed, "paint.log");
+  EXPECT_EQ(renamed, (std::vector<std::string>{"end.png", "end-relief.png", "end.tess"}))
+      << "the storage file last: a save point whose storage file is there is whole";
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   // The canvas's layers print their texture sizes as they are made.

@@ -113,10 +113,10 @@ TEST(ToolModelStrokeKernels, StrokeRaisesTheHeightAlongItsPathOnly) {
 // brush, whose flat head is given paint nearly dry, and a knife cutting through paint thicker than
 // it carries. The brush's and the knife's are the same with the stroke's first sample alone in a
 // step (the knife pushes on nothing of what it scraped up where it landed), the brush's with its
-// samples spread over many steps of three as well. The roller, drawn on the diagonal through a
-// half-wet film striped in two colours 20 bytes thick, lifts, trades and rolls on by the travel
-// of its visits, a cell and a half each: the same bytes however its samples fall into steps, and
-// the bytes pinned here.
+// samples spread over many steps of three as well. The roller and the knife, drawn on the diagonal
+// through a half-wet film striped in two colours 20 bytes thick, lift (the knife scrapes by a
+// share every two cells), trade and roll on by the travel of their visits, a cell and a half each:
+// the same bytes however their samples fall into steps, and the bytes pinned here.
 TEST(ToolModelStrokeKernels, AHeadWorksByTheDistanceTravelledWhateverTheSamplesAndSteps) {
   // The window and head after `samples` along the path (on the diagonal with `striped`), the
   // first step taking `first` of them and each after it `perStep`.
@@ -152,7 +152,8 @@ TEST(ToolModelStrokeKernels, AHeadWorksByTheDistanceTravelledWhateverTheSamplesA
   } cases[] = {{&kBrushHead, false, true, true},
                {&kWideHead, false, false, false},
                {&kKnifeHead, true, true, false},
-               {&kRollerHead, false, true, true, true, 1739564937439171205ull}};
+               {&kRollerHead, false, true, true, true, 6424518855872952522ull},
+               {&kKnifeHead, false, true, false, true, 1718674102764480741ull}};
   for (const auto& c : cases) {
     const auto draw = [&](int samples, int first, int perStep) {
       return stroke(*c.head, c.thick, c.striped, samples, first, perStep);
@@ -547,7 +548,7 @@ TEST(ToolModelStrokeKernels, AKnifeDrivesWhatItCannotCarryOffACellToOneLevelAlon
   } cases[] = {
       {0, 0, 0, 120}, {0, 3, 1, 121}, {45, 0, 0, 122}, {200, 2, 0, 123},
       // at the blade's edge, where two ways reach the same cell first
-      {-15, 4, -1, 124}, {-30, 0, -4, 125}, {15, 3, -3, 126}, {120, 4, 1, 127},
+      {-15, 4, -1, 124}, {-30, 0, -3, 125}, {15, 3, -3, 126}, {120, 4, 1, 127},
   };
   for (const auto& c : cases) {
     const float a = c.degrees * std::numbers::pi_v<float> / 180, ux = std::cos(a), uy = std::sin(a);
@@ -617,16 +618,18 @@ TEST(ToolModelStrokeKernels, AKnifePushesNothingOfWhatItLeftWhereItLanded) {
 }
 
 // Byte 1 of the pencil state says whether a knife draws forward (all of it absent: forward): only
-// then does an empty blade scrape the wet paint up, or drive it on; drawn backward it changes
-// nothing, whatever the other bytes hold.
+// then does an empty blade going on from the step before scrape the wet paint up, or drive it on;
+// drawn backward it changes nothing, whatever the other bytes hold. Where it lands it goes no way
+// and takes up what stands above it, as a tap does, whichever way it goes on.
 TEST(ToolModelStrokeKernels, AKnifeScrapesOnlyWhileDrawingForward) {
   struct Case {
     std::optional<Bytes> pencil;
-    bool scrapes;
+    bool scrapes, lands = false;
   } cases[] = {{std::nullopt, true},
                {Bytes{0, 1, 0, 0, 0, 0, 0, 0}, true},
                {Bytes{0, 0, 0, 0, 0, 0, 0, 0}, false},
-               {Bytes{1, 0, 1, 1, 1, 1, 1, 1}, false}};
+               {Bytes{1, 0, 1, 1, 1, 1, 1, 1}, false},
+               {Bytes{0, 0, 0, 0, 0, 0, 0, 0}, true, true}};
   for (const Case& c : cases) {
     StrokeStep step(32, 12, 12, 32);
     step.initialize(kKnife);
@@ -638,8 +641,10 @@ TEST(ToolModelStrokeKernels, AKnifeScrapesOnlyWhileDrawingForward) {
     auto buffers = sampleBuffers(kStroke);
     buffers[BUFFER_DAE_DESCRIPTOR] = kKnife;
     if (c.pencil) buffers[BUFFER_PENCIL_STATE] = *c.pencil;
+    if (!c.lands) buffers[BUFFER_VALUE] = floatRecord({kStroke.front().x - 2, kStroke.front().y, 1});
     run({"DAEToolModel_knife_paint", textures, buffers, step.grid0});
-    const std::string what = c.pencil ? "pencil byte 0 " + std::to_string((*c.pencil)[0]) + ", byte 1 " + std::to_string((*c.pencil)[1]) : "no pencil";
+    const std::string what = (c.pencil ? "pencil byte 0 " + std::to_string((*c.pencil)[0]) + ", byte 1 " + std::to_string((*c.pencil)[1])
+                                       : "no pencil") + (c.lands ? ", landing" : "");
     EXPECT_EQ(contents(*step.wet1) != wet, c.scrapes) << what;
     EXPECT_EQ(contents(*step.headB) != head, c.scrapes) << what;
   }

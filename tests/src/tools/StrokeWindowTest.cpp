@@ -315,13 +315,15 @@ TEST_F(StrokeWindow, ForwardDrawingFollowsTheRules) {
       {"rotation of pi/8 goes on", {{{10, 10}, {30.5, 10.5}}, {}, 0.5f, 1.0f}, -0.3927f, false},
       {"upright first sample", {{{10, 10}, {30, 10}}, {}, halfPi, 1.0f}, -1.0f, true},
       {"straight down", {{{10, 10}, {20, 15}, {10, 40}}, {}, 0.5f, 1.0f}, 1.0f, true},
-      // Rightwards: a = 2 pi, d = 2 pi - 1 >= pi.
+      // Rightwards: a = 0, d = 2 pi - 1 >= pi.
       {"right, positive", {{{10, 10}, {30, 10}}}, 1.0f, true},
       {"right, negative", {{{10, 10}, {30, 10}}}, -1.0f, false},
+      // a = 0, not 2 pi: the way of the strokes just below it (d = 0 <= pi), not of those above.
+      {"right along the azimuth", {{{10, 10}, {30, 10}}, {}, 0.5f, 0.0f}, -1.0f, true},
       // Down-right: a = pi/4; azimuth -2 becomes 2 pi - 2; d = pi/4 + 2 = 2.785 < pi.
       {"diagonal, negative azimuth", {{{10, 10}, {30, 30}}, {}, 0.5f, -2.0f}, 1.0f, false},
       {"diagonal, negative azimuth, negative rotation", {{{10, 10}, {30, 30}}, {}, 0.5f, -2.0f}, -1.0f, true},
-      // First and last coincide: atan2(0, 0) = 0, so a = 2 pi and the rule goes on.
+      // First and last coincide: atan2(0, 0) = 0, so a = 0 and the rule goes on.
       {"closed loop", {{{10, 10}, {20, 20}, {10, 10}}, {}, 0.5f, 0.5f}, -1.0f, false},
   };
   for (const auto& c : cases) {

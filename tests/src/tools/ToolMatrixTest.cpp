@@ -36,6 +36,7 @@
 #include "tools/AbstractDAEDrawingTool.h"
 #include "tools/ApplicationManager.h"
 #include "tools/DAEDialController.h"
+#include "tools/DAEPassInputs.h"
 #include "tools/DebugSwitches.h"
 #include "tools/SoloDAEToolController.h"
 #include "tools/SurfaceWorkingTextures.h"
@@ -360,19 +361,21 @@ void layThickLines(ArtworkTextures& layer) {
 
 // A tool of the manager and what it strokes over, along y = 100 or at `angle` degrees to it (then
 // about the layer's middle, pathOf); with `slowest`, also with samples that far apart, one a
-// frame, as a slow hand brings them.
+// frame, as a slow hand brings them; with `dial`, its head turned so far (radians).
 struct ToolOnBed {
   std::size_t tool;
   Bed bed;
   double angle = 0, slowest = 0;
+  std::optional<float> dial = std::nullopt;
 };
 
 // A stroke's path along y = 100 from x = 40, or at `angle` degrees to it about (200, 100): samples
-// `spacing` points apart over `length` points (a tap, one sample, over none).
+// `spacing` points apart over `length` points (a tap, one sample, over none), the stylus held at
+// `azimuth`; the tool's head turned to `dial`.
 struct Path {
-  double spacing = 2, length = 320, angle = 0;
+  double spacing = 2, length = 320, angle = 0, azimuth = 0.4;
   double force = 0.25;  // the stylus's force, of the most it can sense
-  float rotation = 0;   // the dial's turn of a tool that takes it
+  std::optional<float> dial = std::nullopt;
   std::size_t samples() const { return static_cast<std::size_t>(std::lround(length / spacing)) + 1; }
   graphics::Point at(std::size_t j) const {
     const double a = angle * std::numbers::pi / 180, along = spacing * static_cast<double>(j);
@@ -384,8 +387,10 @@ struct Path {
 // The path of a row's strokes with samples `spacing` apart over `length` points; at an angle 220
 // points, across the window it starts in, or as many as keep 25 points from the layer's edges.
 Path pathOf(const ToolOnBed& c, double spacing, double length) {
-  if (c.angle == 0) return {spacing, length};
-  return {spacing, std::min(220.0, 150 / std::sin(c.angle * std::numbers::pi / 180)), c.angle};
+  Path path{spacing, length};
+  if (c.angle != 0) path = {spacing, std::min(220.0, 150 / std::abs(std::sin(c.angle * std::numbers::pi / 180))), c.angle};
+  path.dial = c.dial;
+  return path;
 }
 
 // How a framing stroke ends: the stylus lifts with its last samples, or in a frame of its own that
@@ -407,7 +412,6 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   // Wet, as a painter has every tool that offers it (the tube's own default is dry).
   if (drawing->canWetDrawing()) drawing->setWetDrawing(true);
   canvas->setShadingImage(imaging::Image::fromTexture(AppManager().makeTexture(4, 4)));
-  if (path.rotation != 0) drawing->changedValue(std::any(path.rotation));
   runFrames();
   // A head keeps what it took up from one stroke to the next (the towel, the mop, the roller's
   // drum, which the painter cannot clean): emptied, each stroke starts with the same head.
@@ -419,6 +423,11 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
   runFrames();
   drawing->fillColor(graphics::Color::fromRGBA(0.2, 0.5, 0.7, 1.0));
   runFrames();
+  // The head turned as the dial turns it (the kernels' descriptor), for this stroke alone.
+  const auto& model = drawing->toolViewer()->toolModel();
+  DAEDescriptorSource* const head = path.dial && model ? descriptorSourceOf(*model) : nullptr;
+  const float unturned = head ? head->descriptorRotation() : 0;
+  if (head) head->setDescriptorRotation(*path.dial);
   auto& layer = *canvas->currentContent();
   if (bed == Bed::Ridged) layPaint(layer);
   if (bed == Bed::ThickLines) layThickLines(layer);
@@ -438,7 +447,8 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
     ui::TouchState state;
     state.type = ui::TouchType::Stylus, state.phase = phase;
     state.location = path.at(j);
-    state.force = 4.0 * path.force, state.maximumPossibleForce = 4.0, state.altitudeAngle = 0.9, state.azimuthAngle = 0.4;
+    state.force = 4.0 * path.force, state.maximumPossibleForce = 4.0, state.altitudeAngle = 0.9,
+    state.azimuthAngle = path.azimuth;
     state.timestamp = static_cast<double>(j) / 240;
     return state;
   };
@@ -471,7 +481,7 @@ std::pair<Bytes, Bytes> strokeInFrames(std::size_t tool, Bed bed, std::size_t pe
     send(&DrawingPaint::touchesEnded, {});
   }
   runFrames();
-  if (path.rotation != 0) drawing->changedValue(std::any(0.0f));
+  if (head) head->setDescriptorRotation(unturned);
   return {before, layerBytes(layer)};
 }
 
@@ -573,14 +583,18 @@ std::string toolOnBedName(const ::testing::TestParamInfo<ToolOnBed>& info) {
   std::string name = std::string(allTools()[c.tool].name) + bedName(c.bed);
   if (c.angle != 0) name += "_At" + std::to_string(std::lround(c.angle));
   if (c.slowest != 0) name += "_Slow";
+  if (c.dial) name += std::string("_Dial") + (*c.dial < 0 ? "Minus" : "") + std::to_string(std::lround(std::abs(*c.dial) * 100));
   return name;
 }
 void PrintTo(const ToolOnBed& c, std::ostream* out) { *out << toolOnBedName({c, 0}); }
 
-// Every tool on the ridged and the bare layer, and the roller through a film at 30 degrees, where
-// its drum steps along rows and columns by turns; for framing (`framing`), knives 1, 2 and 4
-// through thick lines too; for density, the roller at 15 and 60 degrees too and the tube with
-// samples a tenth of a point apart, one a frame.
+// Every tool on the ridged and the bare layer; through a film at 30 degrees the roller, whose
+// drum steps along rows and columns by turns there (at 15 and 60 degrees too for density), and the
+// bristle brushes, whose heads the raster turns; for framing (`framing`), knives 1, 2 and 4
+// through thick lines too; for density, the tube with samples a tenth of a point apart, one a
+// frame. And turned heads: the flat, filbert and fan brushes along the x axis through a film with
+// the dial at 45 degrees, and knife 2 with its dial at -1 going forward through a film (45
+// degrees; for density) and backward across the ridges (225 degrees; for framing).
 std::vector<ToolOnBed> everyToolOnBed(bool framing) {
   std::vector<ToolOnBed> out;
   for (std::size_t t = 0; t < allTools().size(); ++t) {
@@ -592,6 +606,11 @@ std::vector<ToolOnBed> everyToolOnBed(bool framing) {
         out.push_back({t, Bed::Film, angle});
     }
     if (!framing && name == "Tube") out.push_back({t, Bed::Bare, 0, 0.1});
+    const bool bristles = name.find("Flat") != std::string::npos || name.find("Filbert") != std::string::npos ||
+                          name.find("Fan") != std::string::npos;
+    if (bristles) out.push_back({t, Bed::Film, 30});
+    if (name == "FlatBrush" || name == "FilbertBrush" || name == "FanBrush") out.push_back({t, Bed::Film, 0, 0, 0.785398f});
+    if (name == "Knife2") out.push_back({t, framing ? Bed::Ridged : Bed::Film, framing ? 225.0 : 45.0, 0, -1.0f});
   }
   return out;
 }
@@ -607,17 +626,21 @@ struct StrokeWork {
   std::size_t cells = 0;
 };
 
-StrokeWork workOf(const Bytes& before, const Bytes& after) {
+// The work a stroke did on cell i (see StrokeWork).
+std::int64_t cellWork(const Bytes& before, const Bytes& after, std::size_t i) {
   const std::size_t cells = kWidth * kHeight;
+  const auto was = thicknessAt(before, i), is = thicknessAt(after, i);
+  int colour = 0;
+  for (std::size_t c = 0; c < 3; ++c) colour = std::max(colour, std::abs(before[(cells + i) * 4 + c] - after[(cells + i) * 4 + c]));
+  return std::abs(was[0] - is[0]) + std::abs(was[1] - is[1]) + std::min(was[0], is[0]) * colour / 255;
+}
+
+StrokeWork workOf(const Bytes& before, const Bytes& after) {
   StrokeWork work;
-  for (std::size_t i = 0; i < cells; ++i) {
+  for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
     if (!changed(before, after, i)) continue;
     ++work.cells;
-    const auto was = thicknessAt(before, i), is = thicknessAt(after, i);
-    int colour = 0;
-    for (std::size_t c = 0; c < 3; ++c)
-      colour = std::max(colour, std::abs(before[(cells + i) * 4 + c] - after[(cells + i) * 4 + c]));
-    work.paint += std::abs(was[0] - is[0]) + std::abs(was[1] - is[1]) + std::min(was[0], is[0]) * colour / 255;
+    work.paint += cellWork(before, after, i);
   }
   return work;
 }
@@ -745,7 +768,7 @@ class BristleTail : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(BristleTail, ADryingTailFadesWithoutGaps) {
   constexpr std::size_t kTailFrom = 150, kTailTo = 230;
   for (const auto& [spacing, perFrame] : {std::pair{3.0, 4u}, std::pair{1.0, 1u}, std::pair{10.0, 1000u}}) {
-    const auto [before, after] = strokeInFrames(GetParam(), Bed::Bare, perFrame, {.spacing = spacing, .length = 260, .force = 0.34, .rotation = 1.5707964f});
+    const auto [before, after] = strokeInFrames(GetParam(), Bed::Bare, perFrame, {.spacing = spacing, .length = 260, .force = 0.34, .dial = 1.5707964f});
     std::vector<bool> painted((kTailTo - kTailFrom) / 2, false);
     for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
       const std::size_t x = i % kWidth;
@@ -802,6 +825,97 @@ TEST(ToolMatrixSequence, TheDialRangeFollowsTheToolsThatTakeIt) {
     EXPECT_NE(std::find(sequence.begin(), sequence.end(), registered), sequence.end()) << describe(registered->toolType());
   }
 }
+
+// A stroke's work per point and its width, in cells, over the middle of its path (the cells whose
+// centre lies in the middle three fifths of it, away from where it lands and lifts), or over the
+// whole of it for a tool that runs dry sooner.
+struct Band {
+  double work = 0, width = 0;
+};
+
+Band bandOf(const Bytes& before, const Bytes& after, const Path& path, bool whole) {
+  const double a = path.angle * std::numbers::pi / 180, ux = std::cos(a), uy = std::sin(a);
+  const double stretch = (whole ? 1 : 0.6) * path.length, reach = whole ? path.length : stretch / 2;
+  const graphics::Point start = path.at(0);
+  const double middleX = start.x + path.length / 2 * ux, middleY = start.y + path.length / 2 * uy;
+  Band band;
+  for (std::size_t i = 0; i < kWidth * kHeight; ++i) {
+    const double x = static_cast<double>(i % kWidth) + 0.5 - middleX, y = static_cast<double>(i / kWidth) + 0.5 - middleY;
+    if (std::abs(x * ux + y * uy) > reach || !changed(before, after, i)) continue;
+    band.work += static_cast<double>(cellWork(before, after, i)) / stretch, band.width += 1 / stretch;
+  }
+  return band;
+}
+
+// The paint cells of a tool's head (kind bytes 4 to 252); none for a tool without a head.
+std::int64_t headPaint(AbstractDrawingTool& tool) {
+  const auto& model = tool.toolViewer()->toolModel();
+  if (!model || !model->colorTexture0()) return 0;
+  const Bytes head = TextureUtil::toRawData(*model->colorTexture0());
+  std::int64_t cells = 0;
+  for (std::size_t at = 3; at < head.size(); at += 4) cells += head[at] >= 4 && head[at] <= 252;
+  return cells;
+}
+
+// The same stroke whichever way it goes: every tool dragged 120 points at 0, 15, 30, 45, 60 and 90
+// degrees and back along each line, the stylus held the same way to the stroke, does the work per
+// point it does going the other way along the line, within 5%, over a band as wide, within a cell.
+// A tool whose head the dial turns, turned with the stroke (a brush a quarter turn ahead of it, both
+// ways; a knife, whose dial turns half as far, a quarter behind, the same blade drawn back), does
+// the work it does along the x axis the same way, and its head keeps as much of its load, within a
+// tenth: a turned head meets every cell under it, so no column keeps its paint for want of one.
+// The tools that take a colour go over a bare layer (the knives, which lay their load within a
+// few dozen points, measured along the whole stroke), the others through a film.
+class ToolDirection : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ToolDirection, TheSameStrokeWhicheverWayItGoes) {
+  const std::size_t t = GetParam();
+  AbstractDrawingTool& tool = *allTools()[t].get();
+  const auto range = dialRange(tool.toolType());
+  const bool knife = range && range->first < 0;
+  const Bed bed = tool.canFillColor() ? Bed::Bare : Bed::Film;
+  struct Stroke {
+    Band band;
+    std::int64_t left = 0;
+  };
+  std::vector<Stroke> ways[2];
+  for (const double degrees : {0.0, 15.0, 30.0, 45.0, 60.0, 90.0})
+    for (std::size_t back = 0; back < 2; ++back) {
+      const double a = (degrees + 180.0 * static_cast<double>(back)) * std::numbers::pi / 180;
+      Path path{2, 120, degrees + 180.0 * static_cast<double>(back), a + std::numbers::pi + 0.4};
+      if (range) {
+        const double turn = knife ? (degrees - 90) * std::numbers::pi / 180 : a + std::numbers::pi / 2;
+        path.dial = std::clamp(static_cast<float>(turn), range->first, range->second);
+      }
+      const auto [before, after] = strokeInFrames(t, bed, 4, path);
+      ways[back].push_back({bandOf(before, after, path, knife), headPaint(tool)});
+    }
+  for (std::size_t i = 0; i < ways[0].size(); ++i) {
+    const std::string line = std::to_string(15 * i + (i == 5 ? 15 : 0)) + " degrees";
+    const Band &there = ways[0][i].band, &back = ways[1][i].band;
+    EXPECT_NEAR(back.work, there.work, there.work / 20) << line << ", back: the work per point";
+    EXPECT_NEAR(back.width, there.width, 1.0) << line << ", back: the width";
+    for (std::size_t b = 0; range && b < 2; ++b) {
+      const Stroke &axis = ways[b][0], &turned = ways[b][i];
+      const std::string way = line + (b ? ", back" : "");
+      EXPECT_NEAR(turned.band.work, axis.band.work, axis.band.work / 20) << way << ": the work per point";
+      EXPECT_NEAR(turned.band.width, axis.band.width, 1.0) << way << ": the width";
+      EXPECT_NEAR(static_cast<double>(turned.left), static_cast<double>(axis.left), static_cast<double>(axis.left) / 10 + 16)
+          << way << ": the paint left on the head";
+    }
+  }
+}
+
+// The roller is left out until its drum does going back along a line what it does going there.
+std::vector<std::size_t> everyToolButTheRoller() {
+  std::vector<std::size_t> out;
+  for (std::size_t t = 0; t < allTools().size(); ++t)
+    if (std::string(allTools()[t].name) != "Roller") out.push_back(t);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, ToolDirection, ::testing::ValuesIn(everyToolButTheRoller()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) { return allTools()[info.param].name; });
 
 }  // namespace
 }  // namespace tessivarium

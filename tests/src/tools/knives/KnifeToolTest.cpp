@@ -136,6 +136,7 @@ TEST_F(KnifeTool, KnivesPaintAndPickUpOnlyForwardOfTheBlade) {
       for (int i = 0; i < 4; ++i) {
         stroke.push_back(std::make_shared<TouchInput>(graphics::Point(150 + i, 100 + c.dy * i), 1.0f, 1.2f, 0.2f));
       }
+      t.tool->toolSurface()->touchEnd();  // each case a stroke of its own
       t.tool->toolSurface()->reset(stroke);
       const bool forward = c.forward || !isKnife(t.tool->toolType());
       const std::vector<std::uint8_t> expected{0, static_cast<std::uint8_t>(forward ? 1 : 0), 0, 0, 0, 0, 0, 0};
