@@ -143,12 +143,15 @@ class SweepingHairs {
     walk_.eachCellMet([&](std::size_t cx, std::size_t cy) {
       if (sweptNow(cx, cy)) marks.mark(cx - x0, cy - y0);
     });
-    // A box about the head, read on this thread: shorter than handing it to the workers.
-    WindowSnapshot s(marks, true);
+    // A box about the head, read on this thread: shorter than handing it to the workers. The box
+    // lies inside the window, so without a mask on the canvas none of its cells is masked.
+    const bool withMask = walk_.withMask();
+    WindowSnapshot s(marks, withMask);
     for (std::size_t y = 0, k = 0; y < marks.height(); ++y)
       for (std::size_t x = 0; x < marks.width(); ++x, ++k) {
         const StrokeWindow::Cell cell = window_.get(x0 + x, y0 + y);
-        s.wet[k] = cell.wet, s.grid[k] = cell.grid, s.masked[k] = !walk_.open(static_cast<long>(x0 + x), static_cast<long>(y0 + y));
+        s.wet[k] = cell.wet, s.grid[k] = cell.grid;
+        if (withMask) s.masked[k] = !walk_.open(static_cast<long>(x0 + x), static_cast<long>(y0 + y));
       }
     const HairStir stirring{.travel256 = travel256};
     marks.eachRow([&](std::size_t y) {

@@ -25,8 +25,10 @@ namespace kernels {
 // How deep (in thickness bytes) a force of 1 presses an upright tool past its lowest point.
 inline constexpr float kPressBytes = 24;
 inline constexpr float kMaxForce = 4;
-// Head rows a worker takes at a time in a paint pass.
+// Head rows a worker takes at a time when a paint pass reads or writes its head, and the meetings
+// of head columns with window cells it takes at a time at a corner of the walk.
 inline constexpr std::size_t kRowsPerChunk = 2;
+inline constexpr std::size_t kMeetingsPerChunk = 64;
 
 
 // The press of a sample: its force, less when the tool is tilted (the altitude arrives already
@@ -41,6 +43,37 @@ inline int pressOf(const Sample& s) {
 // onto paint `height` bytes high under `press`: the soft heads (the towel, the mop, turpentine's
 // sponge, the sander's pad) give way to the canvas as far as they are pressed. No press, no touch.
 TESS_KERNEL_INLINE bool reaches(int rise, int press, int height) { return press > 0 && rise <= press + height; }
+
+// A texture of the working window, its texels reached directly when it is RGBA8 (as the working
+// textures are): a pass reads and writes its cells many times a corner, and every cell it asks
+// for lies inside the texture.
+class WindowTexels {
+ public:
+  WindowTexels() = default;
+  explicit WindowTexels(const gpu::TexelView& view)
+      : view_(view), bytes_(view && view.pixelFormat() == gpu::PixelFormat::RGBA8Unorm ? view.texel(0, 0) : nullptr),
+        row_(view.bytesPerRow()) {}
+
+  explicit operator bool() const { return static_cast<bool>(view_); }
+  std::size_t width() const { return view_.width(); }
+  std::size_t height() const { return view_.height(); }
+
+  TESS_KERNEL_INLINE Texel at(std::size_t x, std::size_t y) const {
+    if (bytes_ == nullptr) return load(view_, x, y);  // any other format
+    const std::uint8_t* t = bytes_ + y * row_ + 4 * x;
+    return {t[0], t[1], t[2], t[3]};
+  }
+  TESS_KERNEL_INLINE void set(std::size_t x, std::size_t y, Texel value) const {
+    if (bytes_ == nullptr) return store(view_, value, x, y);
+    std::uint8_t* t = bytes_ + y * row_ + 4 * x;
+    t[0] = value.r, t[1] = value.g, t[2] = value.b, t[3] = value.a;
+  }
+
+ private:
+  gpu::TexelView view_;
+  std::uint8_t* bytes_ = nullptr;
+  std::size_t row_ = 0;
+};
 
 // The working window of a stroke step: it reads the cells of grid0 and wet0 and writes its changes
 // into grid1 and wet1, marked; once a cell is changed its state lives in grid1 and wet1. A window
@@ -62,7 +95,8 @@ class StrokeWindow {
     width_ = std::min({grid.width, grid0_.width(), grid1_.width(), wet0_.width(), wet1_.width()});
     height_ = std::min({grid.height, grid0_.height(), grid1_.height(), wet0_.height(), wet1_.height()});
     if (dry) {
-      dry0_ = dispatch.texels(tessivarium::TEXTURE_DRY_READ), dry1_ = dispatch.texels(tessivarium::TEXTURE_DRY_WRITE);
+      dry0_ = WindowTexels(dispatch.texels(tessivarium::TEXTURE_DRY_READ));
+      dry1_ = WindowTexels(dispatch.texels(tessivarium::TEXTURE_DRY_WRITE));
       width_ = dry0_ && dry1_ ? std::min({width_, dry0_.width(), dry1_.width()}) : 0;
       height_ = dry0_ && dry1_ ? std::min({height_, dry0_.height(), dry1_.height()}) : 0;
     }
@@ -73,17 +107,17 @@ class StrokeWindow {
   std::size_t height() const { return height_; }
 
   // The thickness of the cell's wet paint.
-  int thickness(std::size_t x, std::size_t y) const { return load(changed_[y * width_ + x] ? wet1_ : wet0_, x, y).a; }
+  int thickness(std::size_t x, std::size_t y) const { return (changed_[y * width_ + x] ? wet1_ : wet0_).at(x, y).a; }
 
   Cell get(std::size_t x, std::size_t y) const {
-    if (changed_[y * width_ + x]) return {load(wet1_, x, y), load(grid1_, x, y)};
-    return {load(wet0_, x, y), load(grid0_, x, y)};
+    if (changed_[y * width_ + x]) return {wet1_.at(x, y), grid1_.at(x, y)};
+    return {wet0_.at(x, y), grid0_.at(x, y)};
   }
 
   void put(std::size_t x, std::size_t y, Cell cell) {
     cell.grid.b = kStrokeMark;
-    store(wet1_, cell.wet, x, y);
-    store(grid1_, cell.grid, x, y);
+    wet1_.set(x, y, cell.wet);
+    grid1_.set(x, y, cell.grid);
     changed_[y * width_ + x] = 1;
   }
 
@@ -91,35 +125,35 @@ class StrokeWindow {
   // held back from the blur (kHeldMark, which the step's end keeps); any other is left as it is.
   void hold(std::size_t x, std::size_t y) {
     if (!changed_[y * width_ + x]) {
-      if (load(grid0_, x, y).b != kHeldMark) return;
+      if (grid0_.at(x, y).b != kHeldMark) return;
       put(x, y, get(x, y));
     }
-    Texel grid = load(grid1_, x, y);
+    Texel grid = grid1_.at(x, y);
     if (grid.b != kStrokeMark) return;
     grid.b = kHeldMark;
-    store(grid1_, grid, x, y);
+    grid1_.set(x, y, grid);
   }
 
   // A cell the step before held back and this step did not change is marked as changed as it is,
   // so that the blur levels it; a cell no step changed is not levelled, as in a stroke of one step.
   void level(std::size_t x, std::size_t y) {
-    if (!changed_[y * width_ + x] && load(grid0_, x, y).b == kHeldMark) put(x, y, get(x, y));
+    if (!changed_[y * width_ + x] && grid0_.at(x, y).b == kHeldMark) put(x, y, get(x, y));
   }
 
   // The dry paint of a window for paint laid dry.
-  Texel dry(std::size_t x, std::size_t y) const { return load(changed_[y * width_ + x] ? dry1_ : dry0_, x, y); }
+  Texel dry(std::size_t x, std::size_t y) const { return (changed_[y * width_ + x] ? dry1_ : dry0_).at(x, y); }
 
   // A cell whose dry paint changed, in a window for paint laid dry.
   void putDry(std::size_t x, std::size_t y, Cell cell, Texel dry) {
     cell.grid.b = kDryMark;
-    store(wet1_, cell.wet, x, y);
-    store(grid1_, cell.grid, x, y);
-    store(dry1_, dry, x, y);
+    wet1_.set(x, y, cell.wet);
+    grid1_.set(x, y, cell.grid);
+    dry1_.set(x, y, dry);
     changed_[y * width_ + x] = 1;
   }
 
  private:
-  gpu::TexelView grid0_, grid1_, wet0_, wet1_, dry0_, dry1_;
+  WindowTexels grid0_, grid1_, wet0_, wet1_, dry0_, dry1_;
   std::size_t width_ = 0, height_ = 0;
   gpu::ScratchArray<std::uint8_t> changed_;
 };
@@ -349,14 +383,30 @@ class HeadFootprint {
       offsets_[next[k]++] = o;
       covered_[static_cast<std::size_t>((o.dy + reach_) * (2 * reach_ + 1) + o.dx + reach_)] = 1;
     });
+    // The covered cells widened by kHeldMargin along the rows, then along the columns: a cell is
+    // held when a covered cell lies within the margin across and along.
     const int side = 2 * heldReach() + 1;
-    for (int dy = -reach_; dy <= reach_; ++dy)
-      for (int dx = -reach_; dx <= reach_; ++dx) {
-        if (!covers(dx, dy)) continue;
-        for (int ey = -kHeldMargin; ey <= kHeldMargin; ++ey)
-          for (int ex = -kHeldMargin; ex <= kHeldMargin; ++ex)
-            held_[static_cast<std::size_t>((dy + ey + heldReach()) * side + dx + ex + heldReach())] = 1;
+    const auto index = [side](int x, int y) { return static_cast<std::size_t>(y * side + x); };
+    gpu::ScratchArray<std::uint8_t> wide(static_cast<std::size_t>(side * side), 0);
+    for (int dy = -reach_; dy <= reach_; ++dy) {
+      const int y = dy + heldReach();
+      const auto coveredAt = [&](int at) { return at >= 0 && at < side && covers(at - heldReach(), dy) ? 1 : 0; };
+      int near = 0;  // covered cells within the margin of x
+      for (int at = 0; at < kHeldMargin; ++at) near += coveredAt(at);
+      for (int x = 0; x < side; ++x) {
+        near += coveredAt(x + kHeldMargin) - coveredAt(x - kHeldMargin - 1);
+        wide[index(x, y)] = near > 0;
       }
+    }
+    for (int x = 0; x < side; ++x) {
+      const auto wideAt = [&](int at) { return at >= 0 && at < side ? int{wide[index(x, at)]} : 0; };
+      int near = 0;
+      for (int at = 0; at < kHeldMargin; ++at) near += wideAt(at);
+      for (int y = 0; y < side; ++y) {
+        near += wideAt(y + kHeldMargin) - wideAt(y - kHeldMargin - 1);
+        held_[index(x, y)] = near > 0;
+      }
+    }
   }
 
   // How many cells past the head's columns its hold reaches: the bank and the ridges a knife pushes
@@ -427,6 +477,13 @@ class HeadWalk {
       if (head_->column(k).head) lowest_ = std::min(lowest_, head_->column(k).body);
     footprint_.emplace(*head_, width_, height_, placement);
     reach_ = placement.reach(width_, height_);
+    const auto meets = [&](std::size_t k) { return footprint_->begin(k) != footprint_->end(k); };
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < width_ * height_; ++k) count += meets(k) ? 1 : 0;
+    meeting_.assign(count, MeetingColumn{});
+    for (std::size_t k = 0, i = 0; k < width_ * height_; ++k)
+      if (meets(k)) meeting_[i++] = {k, head_->column(k).body - lowest_};
+    meetings_ = static_cast<std::size_t>(footprint_->end(width_ * height_ - 1) - footprint_->begin(0));
   }
 
   explicit operator bool() const { return head_.has_value(); }
@@ -501,16 +558,12 @@ class HeadWalk {
       if (!placed(sample)) continue;
       const Step corner = cornerOf(sample);
       sx_ = corner.x, sy_ = corner.y, walked_ = true;
+      const bool allOpen = allOpenUnder();
       const int press = pressOf(sample);
       force_ = sample.force;
       travel256_ = travels[i].length256, direction_ = travels[i].direction, stepOn_ = travels[i].stepOn;
-      eachRow([&](std::size_t y) {
-        for (std::size_t k = y * width_; k < (y + 1) * width_; ++k) {
-          const HeadColumn& column = head_->column(k);
-          if (!column.head) continue;
-          const int rise = column.body - lowest_;
-          eachCellOf(k, [&](std::size_t cx, std::size_t cy) { visit(k, rise, press, cx, cy); });
-        }
+      eachMeetingColumn([&](const MeetingColumn& m) {
+        eachCellOf(m.k, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, press, cx, cy); });
       });
       afterSample();
     }
@@ -520,7 +573,16 @@ class HeadWalk {
   // one after another in an order fixed by the head alone.
   template <class Visit>
   void eachCellMet(Visit&& visit) const {
-    for (std::size_t k = 0; k < width_ * height_; ++k) eachCellOf(k, visit);  // a column of no tool meets none
+    const bool allOpen = allOpenUnder();
+    for (const MeetingColumn& m : meeting_) eachCellOf(m.k, allOpen, visit);
+  }
+
+  // Every offset from the corner the head stands on of a cell one of its columns meets, as
+  // visit(dx, dy): the cells eachCellMet() gives at a corner where all are open, less the corner.
+  template <class Visit>
+  void eachOffset(Visit&& visit) const {
+    for (const MeetingColumn& m : meeting_)
+      for (const HeadFootprint::Offset* o = footprint_->begin(m.k); o != footprint_->end(m.k); ++o) visit(o->dx, o->dy);
   }
 
   // During afterSample(): whether window cell (cx, cy) lies under the head at the current sample,
@@ -536,6 +598,8 @@ class HeadWalk {
     const long reach = reachCells();
     return !mask_ && sx_ >= reach && sy_ >= reach && sx_ + reach < windowWidth_ && sy_ + reach < windowHeight_;
   }
+  // Whether the canvas has a mask: without one every cell of the window is open.
+  bool withMask() const { return static_cast<bool>(mask_); }
   bool open(long cx, long cy) const {
     return cx >= 0 && cy >= 0 && cx < windowWidth_ && cy < windowHeight_ &&
            !mask_.masked(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
@@ -634,7 +698,12 @@ class HeadWalk {
 
   // The window cells column k meets at the current sample, as visit(cx, cy).
   template <class Visit>
-  void eachCellOf(std::size_t k, Visit&& visit) const {
+  void eachCellOf(std::size_t k, bool allOpen, Visit&& visit) const {
+    if (allOpen) {  // no cell to pass over
+      for (const HeadFootprint::Offset* o = footprint_->begin(k); o != footprint_->end(k); ++o)
+        visit(static_cast<std::size_t>(sx_ + o->dx), static_cast<std::size_t>(sy_ + o->dy));
+      return;
+    }
     const bool withMask = static_cast<bool>(mask_);
     for (const HeadFootprint::Offset* o = footprint_->begin(k); o != footprint_->end(k); ++o) {
       const long cx = sx_ + o->dx, cy = sy_ + o->dy;
@@ -642,6 +711,18 @@ class HeadWalk {
       if (withMask && mask_.masked(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy))) continue;
       visit(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
     }
+  }
+
+  // The columns that meet a cell at a corner, in their order, spread over the worker threads in
+  // chunks of about kMeetingsPerChunk meetings (a corner of a small head runs on the calling thread:
+  // handing out its few meetings would cost more than they do). Each column belongs to one thread,
+  // so the result is the same on any number of threads.
+  template <class Body>
+  void eachMeetingColumn(Body&& body) const {
+    const std::size_t grain = std::max<std::size_t>(1, meeting_.size() * kMeetingsPerChunk / std::max<std::size_t>(1, meetings_));
+    gpu::parallelFor(0, meeting_.size(), grain, [&](std::size_t first, std::size_t end) {
+      for (std::size_t i = first; i < end; ++i) body(meeting_[i]);
+    });
   }
 
   // The head's rows spread over the worker threads: each row's columns belong to one thread.
@@ -667,6 +748,14 @@ class HeadWalk {
   float reach_ = 0;
   std::optional<StrokeHead> head_;
   std::optional<HeadFootprint> footprint_;
+  // The head columns that meet a cell at a corner (all but those whose footprint is empty), with
+  // how far each one's body stands above the head's lowest point, and the cells they meet in all.
+  struct MeetingColumn {
+    std::size_t k = 0;
+    int rise = 0;
+  };
+  gpu::ScratchArray<MeetingColumn> meeting_;
+  std::size_t meetings_ = 0;
 };
 
 }  // namespace kernels

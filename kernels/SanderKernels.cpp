@@ -49,37 +49,57 @@ TESS_KERNEL_INLINE int lowestAround(std::size_t x, std::size_t y, std::size_t wi
 // the blur finds them level already.
 class LevellingPad {
  public:
-  LevellingPad(const gpu::TexelView& dry, std::size_t width, std::size_t height, const HeadWalk& walk)
-      : dry_(dry), width_(width), height_(height), walk_(walk), visit_(width * height, 0) {}
+  LevellingPad(const WindowTexels& dry, std::size_t width, std::size_t height, const HeadWalk& walk)
+      : dry_(dry), width_(width), height_(height), walk_(walk), visit_(width * height, 0), side_(2 * (walk.reachCells() + 1) + 1),
+        queued_(static_cast<std::size_t>(side_ * side_), 0) {}
 
-  // From the column that owns the cell, during a corner's meetings.
-  void sweep(std::size_t cx, std::size_t cy) { visit_[cy * width_ + cx] = visits_; }
+  // From the column that owns the cell, during a corner's meetings: the pad sweeps the cell, and
+  // grinds it.
+  void sweep(std::size_t cx, std::size_t cy) {
+    std::uint32_t& visit = visit_[cy * width_ + cx];
+    const bool fresh = visits_ == 1 || visit >> kMarks != visits_ - 1;
+    visit = visits_ << kMarks | (fresh ? kFresh : 0);
+  }
+  void grind(std::size_t cx, std::size_t cy) { visit_[cy * width_ + cx] |= kGround; }
 
   // After a corner's meetings, on the calling thread: grinds the cells swept there down, all
-  // reading their neighbours as they were, until none stands too high.
+  // reading their neighbours as they were, until none stands too high. Only what changed since the
+  // corner before can stand too high: a cell the pad did not sweep there (the levelling left every
+  // cell it swept level), or one beside a cell ground here (grinding lowers a cell, which never
+  // makes it stand too high itself). And a cell none of whose neighbours, nor itself, was lowered
+  // in a round finds the same level in the next, so each round after the first looks only at the
+  // swept cells beside those the round before lowered.
   void level() {
     cells_.clear();
+    ++round_;
     walk_.eachCellMet([&](std::size_t cx, std::size_t cy) {
-      if (visit_[cy * width_ + cx] == visits_) cells_.push_back({cx, cy, 0});
+      const std::uint32_t visit = visit_[cy * width_ + cx];
+      if (visit >> kMarks != visits_) return;
+      if (visit & kFresh) queue(cx, cy, cells_);
+      if (visit & kGround) queueAround(cx, cy, cells_);
     });
-    const auto at = [&](std::size_t x, std::size_t y) { return int{load(dry_, x, y).a}; };
-    for (bool lowered = true; lowered;) {
-      lowered = false;
+    const auto at = [&](std::size_t x, std::size_t y) { return int{dry_.at(x, y).a}; };
+    while (!cells_.empty()) {
       for (Cell& c : cells_) c.level = std::min(at(c.x, c.y), lowestAround(c.x, c.y, width_, height_, at) + kStep);
+      ++round_;
+      next_.clear();
       for (const Cell& c : cells_) {
-        const Texel paint = load(dry_, c.x, c.y);
+        const Texel paint = dry_.at(c.x, c.y);
         if (c.level >= paint.a) continue;
-        store(dry_, withThickness(paint, c.level), c.x, c.y);
-        lowered = true;
+        dry_.set(c.x, c.y, withThickness(paint, c.level));
+        queueAround(c.x, c.y, next_);
       }
+      std::swap(cells_, next_);
     }
     ++visits_;
   }
 
   // Marks in `map` the cells swept at the last corner.
   void markLast(const gpu::TexelView& map) const {
-    for (std::size_t k = 0; k < visit_.size(); ++k)
-      if (visits_ > 1 && visit_[k] == visits_ - 1) store(map, Texel{0, 0, kStrokeMark, 0}, k % width_, k / width_);
+    if (visits_ == 1) return;
+    walk_.eachCellMet([&](std::size_t cx, std::size_t cy) {
+      if (visit_[cy * width_ + cx] >> kMarks == visits_ - 1) store(map, Texel{0, 0, kStrokeMark, 0}, cx, cy);
+    });
   }
 
  private:
@@ -89,12 +109,39 @@ class LevellingPad {
     int level;
   };
 
-  gpu::TexelView dry_;
+  // Queues cell (x, y) for this round once, if the pad swept it at this corner (then it lies
+  // within the head's reach of the corner).
+  void queue(std::size_t x, std::size_t y, std::vector<Cell>& cells) {
+    if (visit_[y * width_ + x] >> kMarks != visits_) return;
+    const HeadWalk::Step corner = walk_.corner();
+    const long reach = side_ / 2;
+    std::uint32_t& queued = queued_[static_cast<std::size_t>((static_cast<long>(y) - corner.y + reach) * side_ +
+                                                             static_cast<long>(x) - corner.x + reach)];
+    if (queued == round_) return;
+    queued = round_;
+    cells.push_back({x, y, 0});
+  }
+  // Queues the cell and its 4-neighbours, whose level it bears on.
+  void queueAround(std::size_t x, std::size_t y, std::vector<Cell>& cells) {
+    queue(x, y, cells);
+    if (x > 0) queue(x - 1, y, cells);
+    if (x + 1 < width_) queue(x + 1, y, cells);
+    if (y > 0) queue(x, y - 1, cells);
+    if (y + 1 < height_) queue(x, y + 1, cells);
+  }
+
+  WindowTexels dry_;
   std::size_t width_, height_;
   const HeadWalk& walk_;
-  gpu::ScratchArray<std::uint32_t> visit_;  // the number of the corner at which the pad last swept the cell
-  std::uint32_t visits_ = 1;
-  std::vector<Cell> cells_;
+  // The number of the corner at which the pad last swept the cell, shifted by kMarks, with kFresh
+  // when it had not swept it at the corner before that and kGround when it ground it.
+  static constexpr std::uint32_t kMarks = 2, kFresh = 2, kGround = 1;
+  gpu::ScratchArray<std::uint32_t> visit_;
+  // The number of the round for which each cell about the corner was last queued.
+  long side_;
+  gpu::ScratchArray<std::uint32_t> queued_;
+  std::uint32_t visits_ = 1, round_ = 0;
+  std::vector<Cell> cells_, next_;
 };
 
 }  // namespace
@@ -111,15 +158,16 @@ void sanderPaint(const gpu::Dispatch& dispatch) {
   if (map) width = std::min(width, map.width()), height = std::min(height, map.height());
   // The pad walks its path a cell at a time and grinds by the distance, its fractions of a byte
   // carried from meeting to meeting, so dense samples grind no more than sparse ones.
-  LevellingPad pad(dry, width, height, walk);
+  const WindowTexels dryTexels(dry);
+  LevellingPad pad(dryTexels, width, height, walk);
   walk.eachMeeting(
       width, height,
       [&](std::size_t k, int rise, int press, std::size_t cx, std::size_t cy) {
         if (!reaches(rise, press, 0)) return;
         pad.sweep(cx, cy);
         const int ground = walk.head().carriedLay(k, std::max(1, press / kGritPress) * walk.travel256());
-        const Texel paint = load(dry, cx, cy);
-        if (paint.a > 0 && ground > 0) store(dry, withThickness(paint, paint.a - ground), cx, cy);
+        const Texel paint = dryTexels.at(cx, cy);
+        if (paint.a > 0 && ground > 0) dryTexels.set(cx, cy, withThickness(paint, paint.a - ground)), pad.grind(cx, cy);
       },
       [&] { pad.level(); });
   if (map) pad.markLast(map);

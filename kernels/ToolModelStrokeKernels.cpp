@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gpu/KernelRuntime.h"
+#include "gpu/Parallel.h"
 #include "gpu/ScratchArray.h"
 #include "kernels/FlatHead.h"
 #include "kernels/HeadStroke.h"
@@ -313,21 +314,34 @@ class BladePush {
   }
 
   // Where the blade lands it goes no way: what it left there stays, and is not pushed later either.
+  //
+  // Where each way first finds room is looked for side by side, cell by cell: the cells a way
+  // passes over before it lie under the blade, or are full, and stay so while the blade pushes (it
+  // pushes only off the cells under it, onto cells with room), so the push, cell after cell in the
+  // head's order, goes on from there and finds what a search from the start would.
   void push() {
     const HeadWalk::Direction d = walk_.direction();
     const bool goes = d.x != 0 || d.y != 0, allOpen = goes && walk_.allOpenUnder();
+    sources_.clear();
     walk_.eachCellMet([&](std::size_t cx, std::size_t cy) {
       std::uint8_t& left = left_[cy * window_.width() + cx];
       if (left == 0) return;
-      if (goes) pushOff(cx, cy, std::min<int>(left, window_.thickness(cx, cy)), d, allOpen);
+      if (goes) sources_.push_back({cx, cy, left, {}});
       left = 0;
     });
+    if (sources_.empty()) return;
+    if (d.x != direction_.x || d.y != direction_.y) followWays(d);
+    const std::size_t grain = std::max<std::size_t>(1, kMeetingsPerChunk / 4);
+    gpu::parallelFor(0, sources_.size(), grain, [&](std::size_t first, std::size_t end) {
+      for (std::size_t i = first; i < end; ++i) findRoom(sources_[i], allOpen);
+    });
+    for (const Source& source : sources_) pushOff(source, std::min<int>(source.left, window_.thickness(source.x, source.y)));
   }
 
  private:
   struct Target {
     long x, y;
-    int height, share;
+    int height, share, step;
   };
   // The ways paint goes from under the blade: ahead, half ahead to either side, and to either side,
   // as (cos, sin) of the turn from the way the blade travels.
@@ -336,17 +350,32 @@ class BladePush {
   // How far past the cell a way is followed: across the widest blade and a few cells beyond.
   static constexpr int kFarthest = 96;
 
-  void pushOff(std::size_t cx, std::size_t cy, int amount, HeadWalk::Direction d, bool allOpen) {
-    if (d.x != direction_.x || d.y != direction_.y) followWays(d);
+  // A cell under the blade with paint left to push, and the step at which each way first found
+  // room (0: none).
+  struct Source {
+    std::size_t x, y;
+    int left;
+    std::array<int, kWays.size()> room;
+  };
+
+  void findRoom(Source& source, bool allOpen) {
     const HeadWalk::Step corner = walk_.corner();
-    const long rx = static_cast<long>(cx) - corner.x, ry = static_cast<long>(cy) - corner.y;
-    std::array<Target, kWays.size()> targets;
-    std::size_t count = 0;
+    const long rx = static_cast<long>(source.x) - corner.x, ry = static_cast<long>(source.y) - corner.y;
     for (std::size_t way = 0; way < kWays.size(); ++way) {
       Target t;
       // Where every cell under the blade is open, the way goes straight to where it leaves it.
       const int exit = exitStep(way, rx, ry);
-      if (!firstWithRoom(cx, cy, way, allOpen ? exit : 1, exit, t)) continue;
+      source.room[way] = firstWithRoom(source.x, source.y, way, allOpen ? exit : 1, exit, t) ? t.step : 0;
+    }
+  }
+
+  void pushOff(const Source& source, int amount) {
+    const std::size_t cx = source.x, cy = source.y;
+    std::array<Target, kWays.size()> targets;
+    std::size_t count = 0;
+    for (std::size_t way = 0; way < kWays.size(); ++way) {
+      Target t;
+      if (source.room[way] == 0 || !firstWithRoom(cx, cy, way, source.room[way], source.room[way], t)) continue;
       const auto same = [&](const Target& o) { return o.x == t.x && o.y == t.y; };
       if (std::none_of(targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(count), same)) targets[count++] = t;
     }
@@ -404,7 +433,7 @@ class BladePush {
       if (step < exit || walk_.under(x, y)) continue;
       const int height = window_.thickness(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
       if (height < static_cast<int>(MAX_DEPTH)) {
-        out = {x, y, height, 0};
+        out = {x, y, height, 0, step};
         return true;
       }
     }
@@ -445,6 +474,7 @@ class BladePush {
   std::array<std::array<Offset, kFarthest>, kWays.size()> steps_{};
   long side_ = 0;
   std::array<gpu::ScratchArray<std::uint8_t>, kWays.size()> exits_;
+  std::vector<Source> sources_;
 };
 
 // A roller rolls on a share of the wet paint under it: after each visit's meetings, every cell
@@ -460,36 +490,78 @@ class DrumCarry {
  public:
   DrumCarry(StrokeWindow& window, const HeadWalk& walk) : window_(window), walk_(walk) {}
 
+  // The cells under the drum keep their order from one visit to the next while the drum moves on
+  // the same way, so the order is worked out when the way changes. A cell gives only to the one
+  // ahead of it and gets only from the one behind it, which comes after it: when its turn comes it
+  // holds what it held before the visit's carry, so it gives, or not, as it would have then. So the
+  // cells fall into lines along the way, each line touching only its own cells, and the lines roll
+  // side by side.
   void roll() {
     const HeadWalk::Step step = walk_.stepOn();
     if (step.x == 0 && step.y == 0) return;
-    cells_.clear();
-    walk_.eachCellMet([&](std::size_t cx, std::size_t cy) {
-      if (window_.get(cx, cy).wet.a > 0)
-        cells_.push_back({cx, cy, static_cast<long>(cx) * step.x + static_cast<long>(cy) * step.y});
+    if (step.x != orderedFor_.x || step.y != orderedFor_.y) order(step);
+    const HeadWalk::Step corner = walk_.corner();
+    const bool allOpen = walk_.allOpenUnder();
+    const std::size_t grain = std::max<std::size_t>(1, (lineStart_.size() - 1) * kMeetingsPerChunk / std::max<std::size_t>(1, line_.size()));
+    gpu::parallelFor(0, lineStart_.size() - 1, grain, [&](std::size_t first, std::size_t end) {
+      for (std::size_t i = lineStart_[first]; i < lineStart_[end]; ++i) {
+        const Offset o = line_[i];
+        const long cx = corner.x + o.dx, cy = corner.y + o.dy;
+        if (!allOpen && !walk_.open(cx, cy)) continue;
+        const StrokeWindow::Cell from = window_.get(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
+        if (from.wet.a == 0) continue;
+        const long x = cx + step.x, y = cy + step.y;
+        if (!walk_.open(x, y)) continue;
+        const int room = static_cast<int>(MAX_DEPTH) - window_.get(static_cast<std::size_t>(x), static_cast<std::size_t>(y)).wet.a;
+        const int share = std::min(room, from.wet.a * from.grid.r / (kRollerCarry * kFullWet));
+        if (share > 0)
+          movePaint(window_, static_cast<std::size_t>(cx), static_cast<std::size_t>(cy), static_cast<std::size_t>(x),
+                    static_cast<std::size_t>(y), share);
+      }
     });
-    std::sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
-      return a.ahead != b.ahead ? a.ahead > b.ahead : a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
-    for (const Cell& c : cells_) {
-      const long x = static_cast<long>(c.x) + step.x, y = static_cast<long>(c.y) + step.y;
-      if (!walk_.open(x, y)) continue;
-      const StrokeWindow::Cell from = window_.get(c.x, c.y);
-      const int room = static_cast<int>(MAX_DEPTH) - window_.get(static_cast<std::size_t>(x), static_cast<std::size_t>(y)).wet.a;
-      const int share = std::min(room, from.wet.a * from.grid.r / (kRollerCarry * kFullWet));
-      if (share > 0) movePaint(window_, c.x, c.y, static_cast<std::size_t>(x), static_cast<std::size_t>(y), share);
-    }
   }
 
  private:
-  struct Cell {
-    std::size_t x, y;
-    long ahead;  // how far along the way the drum moves on
+  struct Offset {
+    long dx, dy;
   };
+
+  // The cells under the drum foremost first along `step` (ties by row, then column), gathered
+  // into lines along the way, each in that order.
+  void order(HeadWalk::Step step) {
+    orderedFor_ = step;
+    std::vector<Offset> order;
+    walk_.eachOffset([&](int dx, int dy) { order.push_back({dx, dy}); });
+    const auto ahead = [&](const Offset& o) { return o.dx * step.x + o.dy * step.y; };
+    std::sort(order.begin(), order.end(), [&](const Offset& a, const Offset& b) {
+      return ahead(a) != ahead(b) ? ahead(a) > ahead(b) : a.dy != b.dy ? a.dy < b.dy : a.dx < b.dx;
+    });
+    // Each cell joins the line of the cell ahead of it, which came before it, or begins a line.
+    const long reach = walk_.reachCells(), side = 2 * reach + 1;
+    const auto at = [&](long dx, long dy) -> long {
+      return dx < -reach || dy < -reach || dx > reach || dy > reach ? -1 : (dy + reach) * side + dx + reach;
+    };
+    std::vector<std::size_t> lineAt(static_cast<std::size_t>(side * side), 0), lineOf(order.size());
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const long before = at(order[i].dx + step.x, order[i].dy + step.y);
+      const std::size_t line = before >= 0 && lineAt[static_cast<std::size_t>(before)] > 0 ? lineAt[static_cast<std::size_t>(before)] - 1 : lines++;
+      lineOf[i] = line;
+      lineAt[static_cast<std::size_t>(at(order[i].dx, order[i].dy))] = line + 1;
+    }
+    lineStart_.assign(lines + 1, 0);
+    for (const std::size_t line : lineOf) ++lineStart_[line + 1];
+    for (std::size_t line = 0; line < lines; ++line) lineStart_[line + 1] += lineStart_[line];
+    std::vector<std::size_t> next(lineStart_.begin(), lineStart_.end() - 1);
+    line_.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) line_[next[lineOf[i]]++] = order[i];
+  }
 
   StrokeWindow& window_;
   const HeadWalk& walk_;
-  std::vector<Cell> cells_;
+  HeadWalk::Step orderedFor_;
+  std::vector<Offset> line_;            // the cells line after line, each line foremost first
+  std::vector<std::size_t> lineStart_;  // where each line begins in line_, and the end
 };
 
 template <bool kDry>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -150,8 +151,9 @@ class LeftOver {
   // What is left over a travel of travel256 / 256 cells (0 to 2^24 - 1).
   constexpr double after(int travel256) const {
     double left = 1;
-    for (std::size_t b = 0; b < kTravelBits; ++b)
-      if ((static_cast<unsigned>(travel256) >> b) & 1u) left *= factor_[b];
+    // The set bits alone, lowest first: a travel of a cell along a row or a column has one.
+    for (unsigned bits = static_cast<unsigned>(travel256) & ((1u << kTravelBits) - 1); bits != 0; bits &= bits - 1)
+      left *= factor_[static_cast<std::size_t>(std::countr_zero(bits))];
     return left;
   }
 
