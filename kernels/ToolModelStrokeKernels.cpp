@@ -46,9 +46,13 @@ constexpr int kFullWet = kFullWetness;
 constexpr int kBrushSpread = 48;
 
 // How much of a bristle brush touches the canvas, and how much it lays, by the stylus's force (0 to
-// 1, a full press and beyond at 1; no force is the lightest touch). The head touches with a box round
-// its middle, the head's own box shrunk to kLightestTouch of it at the lightest touch and grown
-// with the force to the whole head at a full press; the columns outside it stay off the canvas.
+// 1, a full press and beyond at 1; no force is the lightest touch). The head touches with an oval
+// round its middle, the oval through the head's box (the smallest box holding its columns) that
+// just holds every column, shrunk to kLightestTouch of it at the lightest touch and grown with the
+// force to the whole head at a full press; the columns outside it stay off the canvas. An oval, not
+// the box shrunk: a shrunk box drops the outer rows of a flat head whole and keeps its corners
+// square, and its square corners, sweeping a film at a slant, leave a fifth more cells off the film
+// than along a row.
 // A touching column lays of its pressed paint from kLightestLay of its share at the lightest touch
 // to all of it at a full press. So a light touch paints a narrow, thin line from the middle of the
 // head, and runs dry later; a full press paints with the whole head.
@@ -67,12 +71,16 @@ class BristleTouch {
     if (left >= right) return;
     const float middleX = static_cast<float>(left + right) / 2, middleY = static_cast<float>(top + bottom) / 2;
     const float halfX = static_cast<float>(right - left) / 2, halfY = static_cast<float>(bottom - top) / 2;
-    float nearest = 1;
+    float farthest = 0;
     for (std::size_t k = 0; k < width * height; ++k) {
       if (!head.column(k).head) continue;
       const float x = std::abs(static_cast<float>(k % width) + 0.5f - middleX) / halfX;
       const float y = std::abs(static_cast<float>(k / width) + 0.5f - middleY) / halfY;
-      out_[k] = std::max(x, y), nearest = std::min(nearest, out_[k]);
+      out_[k] = std::hypot(x, y), farthest = std::max(farthest, out_[k]);
+    }
+    float nearest = 1;
+    for (std::size_t k = 0; k < width * height; ++k) {
+      if (head.column(k).head) out_[k] /= farthest, nearest = std::min(nearest, out_[k]);
     }
     // The columns nearest the middle touch at the lightest touch, however small the box.
     nearest_ = nearest;
@@ -90,7 +98,7 @@ class BristleTouch {
   static int lay256(float force) { return static_cast<int>(256 * (kLightestLay + (1 - kLightestLay) * pressed(force))); }
 
  private:
-  gpu::ScratchArray<float> out_;  // how far out each column lies, 1 at the head box's edge (2: no column)
+  gpu::ScratchArray<float> out_;  // how far out each column lies, 1 for the farthest (2: no column)
   float nearest_ = 0;
 };
 
@@ -100,10 +108,15 @@ class BristleTouch {
 // at once, in dabs of its shape. So a column that lays less than a byte a cell lays at its own pace
 // at each amount it holds: its share (`share` over `travel256`) divided by 1/2 to 3/2, a hash of the
 // column and the amount, which takes on average as long as the share alone. The columns drift
-// apart as the head dries, and the tail fades evenly.
+// apart as the head dries, and the tail fades evenly. The pace eases to the share alone as the
+// share nears a byte a cell: were it to jump there (a column just under a byte a cell laying up to
+// twice as much as one just over it), the smallest difference in a travel, as the samples' places
+// round differently in another step's window, would lay a byte a cell early or late, and a stroke
+// off the axes would lay differently as its samples fall into frames.
 TESS_KERNEL_INLINE std::int64_t paced(std::int64_t share, int travel256, std::size_t k, int held) {
   if (share >= travel256) return share;
-  return share * 256 / (128 + startingFraction(0x85ebca6bu * static_cast<std::uint32_t>(held), k));
+  const std::int64_t own = share * 256 / (128 + startingFraction(0x85ebca6bu * static_cast<std::uint32_t>(held), k));
+  return (own * (travel256 - share) + share * share) / travel256;
 }
 
 // What a column takes up goes by the distance travelled too: taken a share a meeting, it would be
