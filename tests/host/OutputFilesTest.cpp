@@ -305,4 +305,43 @@ TEST(OutputFiles, APictureIsTheSameWhicheverToolIsCurrent) {
   }
 }
 
+// A save point's picture is the picture its storage file composes to: what a stroke's closing step
+// changes is in it, across the sides of every window the stroke pictured too. Each row saves, then
+// a run from that storage file saves at once.
+struct ComposedCase {
+  std::string name;
+  std::string canvas;  // the canvas's fields
+  std::string steps;
+  friend void PrintTo(const ComposedCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OutputFilesComposed : public ::testing::TestWithParam<ComposedCase> {};
+
+TEST_P(OutputFilesComposed, ASavePointsPictureIsTheOneItsStorageFileComposesTo) {
+  const ComposedCase& c = GetParam();
+  const HostFolder folder;
+  const std::string canvas = R"({"canvas": {)" + c.canvas + R"(}, "steps": [)";
+  folder.write("paint.json", canvas + c.steps + R"(, {"step": "save", "name": "a"}]})");
+  folder.write("load.json", canvas + R"({"step": "save", "name": "b"}]})");
+  auto result = folder.run({folder.at("paint.json"), "-o", folder.at("out"), "-q"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  result = folder.run({folder.at("load.json"), "-o", folder.at("out"), "--load", folder.at("out/a.tess"), "-q"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(hosttest::bytesOf(folder.path() / "out" / "a.png") == hosttest::bytesOf(folder.path() / "out" / "b.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, OutputFilesComposed,
+    ::testing::Values(
+        ComposedCase{"APatternPickedAndKnifedOnAWeave", R"("width": 320, "height": 300, "surface": "Canvas 15Oz")",
+                     R"({"step": "tool", "tool": "knife2"}, {"step": "pickPattern", "x": 70, "y": 24},
+                        {"step": "stroke", "samples": [{"x": 152.16, "y": 160.77, "force": 0.23},
+                         {"x": 196.7, "y": 215.834, "force": 0.733, "altitude": 0.1743},
+                         {"x": 149.45, "y": 157.82, "force": 0.67}]})"},
+        ComposedCase{"AFilbertAcrossAWindowsSideAtScale2", R"("width": 257, "height": 256, "scale": 2)",
+                     R"({"step": "color", "color": "#c28ed0"},
+                        {"step": "stroke", "samples": [{"x": 141.942, "y": 219.3, "azimuth": -1.5732},
+                         {"x": 95.06, "y": 143.0}, {"x": 94.57, "y": 140.04, "force": 0.11}]})"}),
+    [](const ::testing::TestParamInfo<ComposedCase>& info) { return info.param.name; });
+
 }  // namespace
