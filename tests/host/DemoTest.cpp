@@ -206,7 +206,8 @@ TEST(Demo, UpToTheSecondLayerWritesTheSameFilesAt1And8Threads) {
 TEST(Demo, ContinuedFromASavePointAt2ThreadsWritesTheSameFilesAsTheWholeRunAt8) {
   const DemoFolder folder;
   ASSERT_TRUE(folder.play("whole.json", "whole", {"--threads", "8"}));
-  ASSERT_TRUE(folder.play("rest.json", "rest", {"--threads", "2", "--load", folder.at("whole/middle.tess")}));
+  // Under the sanitizer the work is split four ways: still another way than eight, in half the time.
+  ASSERT_TRUE(folder.play("rest.json", "rest", {"--threads", kSanitized ? "4" : "2", "--load", folder.at("whole/middle.tess")}));
   folder.expectTheSameFiles("final", "whole", "rest");
 }
 

@@ -23,6 +23,7 @@
 
 #include "ConsoleCapture.h"
 #include "RecordedErrors.h"
+#include "Sanitized.h"
 #include "StrokeTouches.h"
 #include "TestCanvas.h"
 #include "commands/CommandManager.h"
@@ -660,12 +661,14 @@ class ToolDensity : public ::testing::TestWithParam<ToolOnBed> {};
 
 TEST_P(ToolDensity, TheSamePathAtAnySpacing) {
   const ToolOnBed c = GetParam();
-  const auto [before, dense] = strokeInFrames(c.tool, c.bed, 4, pathOf(c, 0.5, 300));
+  // A slow row draws thousands of frames: under the sanitizer a third of the path.
+  const double length = c.slowest != 0 && testsupport::kSanitized ? 100 : 300;
+  const auto [before, dense] = strokeInFrames(c.tool, c.bed, 4, pathOf(c, 0.5, length));
   const StrokeWork reference = workOf(before, dense);
   std::vector<std::pair<double, std::size_t>> drawn = {{1.0, 4}, {3.0, 4}, {10.0, 4}};
   if (c.slowest != 0) drawn.emplace_back(c.slowest, 1);
   for (const auto& [spacing, perFrame] : drawn) {
-    const StrokeWork work = workOf(before, strokeInFrames(c.tool, c.bed, perFrame, pathOf(c, spacing, 300)).second);
+    const StrokeWork work = workOf(before, strokeInFrames(c.tool, c.bed, perFrame, pathOf(c, spacing, length)).second);
     EXPECT_LE(std::abs(work.paint - reference.paint), reference.paint / 10)
         << spacing << " points apart: " << work.paint << " bytes of work against " << reference.paint;
     EXPECT_LE(std::abs(static_cast<std::int64_t>(work.cells) - static_cast<std::int64_t>(reference.cells)),
@@ -744,18 +747,20 @@ TEST_P(BristlePressure, ALighterTouchPaintsANarrowerThinnerLine) {
   EXPECT_LE(2 * traces[1].rows, traces.back().rows) << "the lightest touch's width";
   EXPECT_LE(2 * traces[1].paint, traces.back().paint) << "the lightest touch's paint";
 
-  const auto [before, dense] = strokeInFrames(tool, Bed::Ridged, 4, {.spacing = 0.5, .length = 300, .force = 0.1});
+  // Under the sanitizer the light press's density and framing rows draw shorter strokes.
+  const double length = testsupport::kSanitized ? 120 : 300;
+  const auto [before, dense] = strokeInFrames(tool, Bed::Ridged, 4, {.spacing = 0.5, .length = length, .force = 0.1});
   const StrokeWork reference = workOf(before, dense);
   for (const double spacing : {1.0, 3.0, 10.0}) {
-    const StrokeWork work = workOf(before, strokeInFrames(tool, Bed::Ridged, 4, {.spacing = spacing, .length = 300, .force = 0.1}).second);
+    const StrokeWork work = workOf(before, strokeInFrames(tool, Bed::Ridged, 4, {.spacing = spacing, .length = length, .force = 0.1}).second);
     EXPECT_LE(std::abs(work.paint - reference.paint), reference.paint / 10) << spacing << " points apart";
     EXPECT_LE(std::abs(static_cast<std::int64_t>(work.cells) - static_cast<std::int64_t>(reference.cells)),
               static_cast<std::int64_t>(reference.cells) / 10)
         << spacing << " points apart";
   }
-  const Bytes whole = strokeInFrames(tool, Bed::Ridged, 1000, {.spacing = 2, .length = 320, .force = 0.1}).second;
+  const Bytes whole = strokeInFrames(tool, Bed::Ridged, 1000, {.spacing = 2, .length = length + 20, .force = 0.1}).second;
   for (const std::size_t perFrame : {1u, 4u}) {
-    const Bytes layer = strokeInFrames(tool, Bed::Ridged, perFrame, {.spacing = 2, .length = 320, .force = 0.1}).second;
+    const Bytes layer = strokeInFrames(tool, Bed::Ridged, perFrame, {.spacing = 2, .length = length + 20, .force = 0.1}).second;
     EXPECT_LE(std::abs(paintOf(layer) - paintOf(whole)), paintOf(whole) / 50) << perFrame << " samples a frame";
     EXPECT_LE(shareApart(before, whole, layer), 0.05) << perFrame << " samples a frame";
   }
