@@ -44,11 +44,18 @@ struct HairStir {
   // The sums of every cell of row y of the swept cells' snapshot, into out[0 .. width): a cell as
   // thick and as wet as the one before it takes that one's sums less the column of partners it
   // leaves and plus the one it comes to, so that paint of one kind costs two columns a cell rather
-  // than the whole square.
+  // than the whole square. A column's sums are kept until the cells of its kind leave it again
+  // (the last 2 x kReach + 1 of them, in turn), so along paint of one kind each column is summed once.
   void row(const WindowSnapshot& s, std::size_t y, Stirred* out) const {
     const std::size_t width = s.marks.width();
+    ColumnSums kept[kKept];
     Stirred sums;
     int thickness = -1, wetness = -1;  // of the cell before, whose sums `sums` are; -1: none
+    const auto column = [&](std::size_t qx) -> const ColumnSums& {
+      ColumnSums& c = kept[qx % kKept];
+      if (c.x != qx || c.thickness != thickness || c.wetness != wetness) c = columnSums(s, qx, y, thickness, wetness);
+      return c;
+    };
     for (std::size_t x = 0; x < width; ++x) {
       const std::size_t k = y * width + x;
       if (!stirs(s, k)) {
@@ -56,40 +63,53 @@ struct HairStir {
         continue;
       }
       if (s.wet[k].a == thickness && s.grid[k].r == wetness) {
-        if (x + kReach < width) addColumn(s, x + kReach, y, thickness, wetness, 1, sums);
-        if (x >= kReach + 1) addColumn(s, x - kReach - 1, y, thickness, wetness, -1, sums);
+        if (x + kReach < width) column(x + kReach).addTo(sums, 1);
+        if (x >= kReach + 1) column(x - kReach - 1).addTo(sums, -1);
       } else {
         thickness = s.wet[k].a, wetness = s.grid[k].r, sums = {};
         const std::size_t x0 = x >= kReach ? x - kReach : 0, x1 = std::min(width, x + kReach + 1);
-        for (std::size_t qx = x0; qx < x1; ++qx) addColumn(s, qx, y, thickness, wetness, 1, sums);
+        for (std::size_t qx = x0; qx < x1; ++qx) column(qx).addTo(sums, 1);
       }
       out[x] = scaled(sums);
     }
   }
 
  private:
+  // More than the 2 x kReach + 2 columns a cell's sums reach, from the one it leaves to the one it comes to.
+  static constexpr std::size_t kKept = 16;
+
+  // The trades of a cell `thickness` thick and `wetness` wet with the partners in column x (the
+  // rows about the cell's). A column of at most 11 partners sums within an int.
+  struct ColumnSums {
+    std::size_t x = ~std::size_t{0};
+    int thickness = -1, wetness = -1;
+    int share = 0, r = 0, g = 0, b = 0, wet = 0;
+    TESS_KERNEL_INLINE void addTo(Stirred& sums, int sign) const {
+      sums.share += sign * share, sums.r += sign * r, sums.g += sign * g, sums.b += sign * b, sums.wetness += sign * wet;
+    }
+  };
+
   // Whether cell k stirs: a marked cell with wet paint.
   TESS_KERNEL_INLINE static bool stirs(const WindowSnapshot& s, std::size_t k) {
     return s.marks.marked(k) && s.wet[k].a > 0 && s.grid[k].r > 0;
   }
 
-  // Adds (sign 1) or takes away (-1) the trades of a cell `thickness` thick and `wetness` wet in row
-  // y with its partners in column qx.
-  TESS_KERNEL_INLINE static void addColumn(const WindowSnapshot& s, std::size_t qx, std::size_t y, int thickness, int wetness,
-                                           int sign, Stirred& sums) {
+  // The trades of a cell `thickness` thick and `wetness` wet in row y with its partners in column qx.
+  TESS_KERNEL_INLINE static ColumnSums columnSums(const WindowSnapshot& s, std::size_t qx, std::size_t y, int thickness,
+                                                  int wetness) {
     const MarkedCells& marks = s.marks;
     const std::size_t width = marks.width();
     const bool withMask = !s.masked.empty();
     const std::size_t y0 = y >= kReach ? y - kReach : 0, y1 = std::min(marks.height(), y + kReach + 1);
-    // A column of at most 11 partners sums within an int.
-    int share = 0, r = 0, g = 0, b = 0, wet = 0;
+    ColumnSums c;
+    c.x = qx, c.thickness = thickness, c.wetness = wetness;
     for (std::size_t q = y0 * width + qx; q < y1 * width; q += width) {
       const bool partner = marks.marked(q) && !(withMask && s.masked[q]);
       const Texel& paint = s.wet[q];
       const int f = partner ? std::min<int>(thickness, paint.a) * std::min<int>(wetness, s.grid[q].r) : 0;
-      share += f, r += f * paint.r, g += f * paint.g, b += f * paint.b, wet += f * s.grid[q].r;
+      c.share += f, c.r += f * paint.r, c.g += f * paint.g, c.b += f * paint.b, c.wet += f * s.grid[q].r;
     }
-    sums.share += sign * share, sums.r += sign * r, sums.g += sign * g, sums.b += sign * b, sums.wetness += sign * wet;
+    return c;
   }
 
   TESS_KERNEL_INLINE Stirred scaled(Stirred sums) const {

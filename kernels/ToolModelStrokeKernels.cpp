@@ -297,9 +297,11 @@ TESS_KERNEL_INLINE void meet(Tool tool, int thickness256, int lay256, bool forwa
   if (tool == Tool::Roller) trade(head, k, travel256, fractions, cell, changed);
 }
 
-// Moves `count` bytes of one window cell's wet paint onto another, its colour and wetness with it.
-void movePaint(StrokeWindow& window, std::size_t fromX, std::size_t fromY, std::size_t toX, std::size_t toY, int count) {
-  StrokeWindow::Cell from = window.get(fromX, fromY), to = window.get(toX, toY);
+// Moves `count` bytes of one window cell's wet paint onto another, its colour and wetness with it:
+// `from` and `to` are what the two cells hold, as the caller has just read them; `from` is left
+// holding what the first cell holds after.
+void movePaint(StrokeWindow& window, std::size_t fromX, std::size_t fromY, StrokeWindow::Cell& from, std::size_t toX,
+               std::size_t toY, StrokeWindow::Cell to, int count) {
   deposit(to, {count, count * from.wet.r, count * from.wet.g, count * from.wet.b, count * from.grid.r});
   lift(from, count);
   window.put(fromX, fromY, from);
@@ -393,9 +395,13 @@ class BladePush {
       if (std::none_of(targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(count), same)) targets[count++] = t;
     }
     levelOut(targets.data(), count, amount);
+    // The targets lie apart from one another and off the cell pushed from.
+    StrokeWindow::Cell from = window_.get(cx, cy);
     for (std::size_t i = 0; i < count; ++i)
-      if (targets[i].share > 0)
-        movePaint(window_, cx, cy, static_cast<std::size_t>(targets[i].x), static_cast<std::size_t>(targets[i].y), targets[i].share);
+      if (targets[i].share > 0) {
+        const std::size_t x = static_cast<std::size_t>(targets[i].x), y = static_cast<std::size_t>(targets[i].y);
+        movePaint(window_, cx, cy, from, x, y, window_.get(x, y), targets[i].share);
+      }
   }
 
   // The steps of each way for the blade travelling along `d`, as whole-cell offsets from the cell
@@ -521,15 +527,15 @@ class DrumCarry {
         const Offset o = line_[i];
         const long cx = corner.x + o.dx, cy = corner.y + o.dy;
         if (!allOpen && !walk_.open(cx, cy)) continue;
-        const StrokeWindow::Cell from = window_.get(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
+        StrokeWindow::Cell from = window_.get(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
         if (from.wet.a == 0) continue;
         const long x = cx + step.x, y = cy + step.y;
         if (!walk_.open(x, y)) continue;
-        const int room = static_cast<int>(MAX_DEPTH) - window_.get(static_cast<std::size_t>(x), static_cast<std::size_t>(y)).wet.a;
-        const int share = std::min(room, from.wet.a * from.grid.r / (kRollerCarry * kFullWet));
+        const StrokeWindow::Cell to = window_.get(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+        const int share = std::min(static_cast<int>(MAX_DEPTH) - to.wet.a, from.wet.a * from.grid.r / (kRollerCarry * kFullWet));
         if (share > 0)
-          movePaint(window_, static_cast<std::size_t>(cx), static_cast<std::size_t>(cy), static_cast<std::size_t>(x),
-                    static_cast<std::size_t>(y), share);
+          movePaint(window_, static_cast<std::size_t>(cx), static_cast<std::size_t>(cy), from, static_cast<std::size_t>(x),
+                    static_cast<std::size_t>(y), to, share);
       }
     });
   }
