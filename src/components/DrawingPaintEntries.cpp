@@ -89,14 +89,14 @@ void DrawingPaint::layerClean(const std::shared_ptr<Layer>& layer) {
 void DrawingPaint::layerMoveDown(const std::shared_ptr<Layer>& layer) {
   if (const auto target = own(layer)) {
     endStroke();
-  keep(*this, AbstractLayerOperation::make<LayerMoveDownOperation>(shared_from_this(), target));
+    keep(*this, AbstractLayerOperation::make<LayerMoveDownOperation>(shared_from_this(), target));
   }
 }
 
 void DrawingPaint::layerMoveUp(const std::shared_ptr<Layer>& layer) {
   if (const auto target = own(layer)) {
     endStroke();
-  keep(*this, AbstractLayerOperation::make<LayerMoveUpOperation>(shared_from_this(), target));
+    keep(*this, AbstractLayerOperation::make<LayerMoveUpOperation>(shared_from_this(), target));
   }
 }
 
@@ -104,7 +104,7 @@ void DrawingPaint::layerDuplicate(const std::shared_ptr<Layer>& layer) {
   if (layers_.empty()) return;
   if (const auto target = own(layer)) {
     endStroke();
-  keep(*this, AbstractLayerOperation::make<LayerDuplicateOperation>(shared_from_this(), target));
+    keep(*this, AbstractLayerOperation::make<LayerDuplicateOperation>(shared_from_this(), target));
   }
 }
 
