@@ -553,20 +553,23 @@ class HeadWalk {
   void eachMeeting(std::size_t windowWidth, std::size_t windowHeight, Visit&& visit, AfterSample&& afterSample) {
     windowWidth_ = static_cast<long>(windowWidth), windowHeight_ = static_cast<long>(windowHeight);
     const std::vector<Travel> travels = travelsOfSamples();
-    for (std::size_t i = 0; i < samples_.size(); ++i) {
-      const Sample& sample = samples_[i];
-      if (!placed(sample)) continue;
-      const Step corner = cornerOf(sample);
-      sx_ = corner.x, sy_ = corner.y, walked_ = true;
-      const bool allOpen = allOpenUnder();
-      const int press = pressOf(sample);
-      force_ = sample.force;
-      travel256_ = travels[i].length256, direction_ = travels[i].direction, stepOn_ = travels[i].stepOn;
-      eachMeetingColumn([&](const MeetingColumn& m) {
-        eachCellOf(m.k, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, press, cx, cy); });
-      });
-      afterSample();
-    }
+    // A corner's meetings are a short loop, a few a sample: the workers are held for the whole walk.
+    gpu::withWorkersHeld([&] {
+      for (std::size_t i = 0; i < samples_.size(); ++i) {
+        const Sample& sample = samples_[i];
+        if (!placed(sample)) continue;
+        const Step corner = cornerOf(sample);
+        sx_ = corner.x, sy_ = corner.y, walked_ = true;
+        const bool allOpen = allOpenUnder();
+        const int press = pressOf(sample);
+        force_ = sample.force;
+        travel256_ = travels[i].length256, direction_ = travels[i].direction, stepOn_ = travels[i].stepOn;
+        eachMeetingColumn([&](const MeetingColumn& m) {
+          eachCellOf(m.k, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, press, cx, cy); });
+        });
+        afterSample();
+      }
+    });
   }
 
   // During afterSample(): every window cell the current sample's columns meet, as visit(cx, cy),

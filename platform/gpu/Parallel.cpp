@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <exception>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
 
 #include "foundation/Fatal.h"
 
@@ -61,7 +65,129 @@ class RunningLoop {
   std::atomic<int>& running_;
 };
 
+// Workers held for a driver's loops (withWorkersHeld). The driver publishes each loop by a ticket:
+// the loop's number, its chunk count and the next chunk to hand out, in one word, so that a thread
+// taking a chunk learns in one step which loop it belongs to and whether there is one left. A chunk
+// handed out keeps the loop open until it is done, so the loop's range and body, written before the
+// ticket, stay as they are while any thread reads them.
+class HeldWorkers {
+ public:
+  // Runs the loop over [begin, end) in chunks of about `grain`, the driver working too; returns when
+  // every chunk has run, rethrowing the first exception one threw.
+  void run(std::size_t begin, std::size_t end, std::size_t grain, const ChunkBody& body) {
+    const std::size_t size = end - begin;
+    chunk_ = std::max(grain, (size + kMostChunks - 1) / kMostChunks);
+    const std::uint64_t chunks = (size + chunk_ - 1) / chunk_;
+    begin_ = begin, end_ = end, body_ = &body;
+    done_.store(0, std::memory_order_relaxed);
+    loop_ = (loop_ + 1) & kLoopMask;
+    ticket_.store(loop_ << kLoopShift | chunks << kChunksShift, std::memory_order_release);
+    for (;;) {
+      const std::uint64_t ticket = ticket_.fetch_add(1, std::memory_order_acq_rel);
+      if (nextOf(ticket) >= chunks) break;
+      runChunk(nextOf(ticket));
+    }
+    for (int spins = 0; done_.load(std::memory_order_acquire) < chunks; ++spins) pause(spins);
+    if (failed_.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(errorMutex_);
+      std::rethrow_exception(error_);
+    }
+  }
+
+  // A worker's part: chunks of each loop as they come, until the driver is done.
+  void help() {
+    std::uint64_t finished = kNoLoop;  // the loop whose chunks were all handed out when last asked
+    for (int spins = 0;; ++spins) {
+      const std::uint64_t seen = ticket_.load(std::memory_order_acquire);
+      if (seen >> kLoopShift == finished || nextOf(seen) >= chunksOf(seen)) {
+        if (closed_.load(std::memory_order_acquire)) return;
+        pause(spins);
+        continue;
+      }
+      const std::uint64_t ticket = ticket_.fetch_add(1, std::memory_order_acq_rel);
+      if (nextOf(ticket) < chunksOf(ticket)) {
+        runChunk(nextOf(ticket));
+        spins = 0;
+      } else {
+        finished = ticket >> kLoopShift;
+      }
+    }
+  }
+
+  void close() { closed_.store(true, std::memory_order_release); }
+
+ private:
+  static constexpr int kChunksShift = 20, kLoopShift = 40;
+  static constexpr std::uint64_t kField = (std::uint64_t{1} << 20) - 1, kLoopMask = (std::uint64_t{1} << 24) - 1;
+  static constexpr std::uint64_t kNoLoop = ~std::uint64_t{0};
+  // Far fewer than a field holds, so the tickets a worker takes past a loop's last chunk (one each)
+  // never carry into the chunk count.
+  static constexpr std::size_t kMostChunks = 4096;
+
+  static std::uint64_t nextOf(std::uint64_t ticket) { return ticket & kField; }
+  static std::uint64_t chunksOf(std::uint64_t ticket) { return ticket >> kChunksShift & kField; }
+
+  // Spins a while, then gives the core away between looks, so a busy machine runs others meanwhile.
+  static void pause(int spins) {
+    if (spins < kSpins) return;
+    std::this_thread::yield();
+  }
+  static constexpr int kSpins = 2000;
+
+  void runChunk(std::uint64_t index) {
+    const std::size_t first = begin_ + static_cast<std::size_t>(index) * chunk_;
+    if (!failed_.load(std::memory_order_acquire)) {
+      try {
+        (*body_)(first, std::min(end_, first + chunk_));
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(errorMutex_);
+        if (!failed_.load(std::memory_order_relaxed)) error_ = std::current_exception();
+        failed_.store(true, std::memory_order_release);
+      }
+    }
+    done_.fetch_add(1, std::memory_order_release);
+  }
+
+  std::atomic<std::uint64_t> ticket_{0};
+  std::atomic<std::uint64_t> done_{0};
+  std::atomic<bool> closed_{false}, failed_{false};
+  // The current loop, written by the driver before its ticket.
+  std::uint64_t loop_ = 0;
+  std::size_t begin_ = 0, end_ = 0, chunk_ = 1;
+  const ChunkBody* body_ = nullptr;
+  std::mutex errorMutex_;
+  std::exception_ptr error_;
+};
+
+// The workers held for the driver running on this thread, while it is not itself running a chunk.
+thread_local HeldWorkers* heldForThisThread = nullptr;
+
 }  // namespace
+
+void withWorkersHeld(TaskBody driver) {
+  Workers& w = workers();
+  if (w.threads() == 1 || heldForThisThread != nullptr) {
+    driver();
+    return;
+  }
+  RunningLoop running(w.running());
+  HeldWorkers held;
+  w.arena().execute([&] {
+    tbb::task_group helpers;
+    for (std::size_t i = 1; i < w.threads(); ++i) helpers.run([&held] { held.help(); });
+    std::exception_ptr failure;
+    heldForThisThread = &held;
+    try {
+      driver();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    heldForThisThread = nullptr;
+    held.close();
+    helpers.wait();
+    if (failure) std::rethrow_exception(failure);
+  });
+}
 
 void parallelFor(std::size_t begin, std::size_t end, std::size_t grain, ChunkBody body) {
   if (end <= begin) return;
@@ -69,6 +195,16 @@ void parallelFor(std::size_t begin, std::size_t end, std::size_t grain, ChunkBod
   Workers& w = workers();
   if (end - begin <= grain || w.threads() == 1) {
     body(begin, end);
+    return;
+  }
+  if (HeldWorkers* held = heldForThisThread) {
+    // The loops a chunk calls go to the library: the held workers are busy with this one.
+    heldForThisThread = nullptr;
+    struct Restore {
+      HeldWorkers* held;
+      ~Restore() { heldForThisThread = held; }
+    } restore{held};
+    held->run(begin, end, grain, body);
     return;
   }
   RunningLoop running(w.running());

@@ -35,6 +35,31 @@ class ChunkBody {
 // yet started are skipped.
 void parallelFor(std::size_t begin, std::size_t end, std::size_t grain, ChunkBody body);
 
+// A reference to a callable taking nothing, without owning or copying it.
+class TaskBody {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, TaskBody>>>
+  TaskBody(F&& f)  // NOLINT: implicit, so a lambda passes straight in
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        call_([](void* object) { (*static_cast<std::remove_reference_t<F>*>(object))(); }) {}
+
+  void operator()() const { call_(object_); }
+
+ private:
+  void* object_;
+  void (*call_)(void*);
+};
+
+// Runs `driver` on the calling thread with the worker threads held for it: every parallelFor the
+// driver itself calls hands its chunks to workers already waiting for them, not to the thread
+// library anew, which costs several microseconds a loop and more than a short loop's work. For a run
+// of many short loops with serial work between them. Chunks are still handed out one at a time to
+// whichever thread asks, the driver's included, so a worker that is late or preempted holds no loop
+// back; the loops that the chunks call go to the library as usual. The loops cover their ranges as
+// they would without the workers held. A driver called while the workers are held for another runs
+// its loops on that one's.
+void withWorkersHeld(TaskBody driver);
+
 // The threads a parallel loop runs on, the calling thread included: the machine's cores unless the
 // host set another count.
 std::size_t workerThreadCount();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <functional>
 #include <memory>
@@ -169,6 +170,72 @@ TEST(KernelRuntime, ChunksCoverTheRangeOnceNestedLoopsIncluded) {
       });
   });
   for (std::size_t k = 0; k < seen.size(); ++k) ASSERT_EQ(seen[k].load(), k % kInner < 3 ? 0 : 1) << k;
+}
+
+// Loops run while the workers are held, one after another with serial work between: each covers
+// its range once, sees what the serial work and the loop before wrote, and the loops its chunks call,
+// or a driver held inside it, run as usual.
+TEST(KernelRuntime, HeldWorkersRunEachLoopOnceAfterTheOneBefore) {
+  struct LoopCase {
+    std::size_t size, grain;
+  };
+  const LoopCase loops[] = {{0, 1}, {1, 1}, {5, 1}, {64, 64}, {65, 64}, {1000, 3}, {100000, 1}, {4097, 1}, {300, 7}};
+  constexpr std::size_t kRounds = 200;
+  std::vector<int> value(100000, 0);
+  std::atomic<int> nested{0}, wrong{0};
+  int nestedExpected = 0;
+  std::set<std::thread::id> threads;
+  std::mutex mutex;
+  gpu::withWorkersHeld([&] {
+    for (std::size_t round = 0; round < kRounds; ++round) {
+      const LoopCase& c = loops[round % std::size(loops)];
+      for (std::size_t i = 0; i < c.size; ++i) value[i] = static_cast<int>(round);  // serial, between loops
+      if (c.size > 0 && (round % 50 == 3 || round % 50 == 5)) nestedExpected += 100;
+      gpu::parallelFor(0, c.size, c.grain, [&](std::size_t first, std::size_t end) {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          threads.insert(std::this_thread::get_id());
+        }
+        for (std::size_t i = first; i < end; ++i) {
+          if (value[i] != static_cast<int>(round)) ++wrong;
+          value[i] += 1000;
+        }
+        if (round % 50 == 3 && first == 0)
+          gpu::parallelFor(0, 100, 1, [&](std::size_t a, std::size_t b) { nested += static_cast<int>(b - a); });
+        if (round % 50 == 5 && first == 0) gpu::withWorkersHeld([&] { nested += 100; });
+      });
+      for (std::size_t i = 0; i < c.size; ++i)
+        if (value[i] != static_cast<int>(round) + 1000) ++wrong;
+    }
+  });
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(nested.load(), nestedExpected);
+  if (gpu::workerThreadCount() > 1) {
+    EXPECT_GT(threads.size(), 1u) << "the held workers take chunks";
+  }
+}
+
+// A chunk that throws stops its loop and the driver; the workers are let go, so loops and the thread
+// count work as before.
+TEST(KernelRuntime, AThrowingChunkStopsTheHeldLoopAndLetsTheWorkersGo) {
+  std::atomic<int> after{0};
+  EXPECT_THROW(gpu::withWorkersHeld([&] {
+                 gpu::parallelFor(0, 1000, 1, [](std::size_t first, std::size_t) {
+                   if (first == 500) throw std::runtime_error("chunk");
+                 });
+                 ++after;  // not reached
+               }),
+               std::runtime_error);
+  EXPECT_EQ(after.load(), 0);
+  std::atomic<std::size_t> covered{0};
+  gpu::withWorkersHeld([&] { gpu::parallelFor(0, 1000, 1, [&](std::size_t a, std::size_t b) { covered += b - a; }); });
+  EXPECT_EQ(covered.load(), 1000u);
+  const std::size_t machine = gpu::workerThreadCount();
+  gpu::setWorkerThreadCount(2);
+  EXPECT_EQ(gpu::workerThreadCount(), 2u);
+  gpu::setWorkerThreadCount(machine);
+  EXPECT_FATAL(gpu::withWorkersHeld([] { gpu::parallelFor(0, 10, 1, [](std::size_t, std::size_t) { gpu::setWorkerThreadCount(3); }); }),
+               "setWorkerThreadCount: called while a parallel loop runs");
 }
 
 TEST(KernelRuntime, ChangingTheCountInsideALoopStops) {
