@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gpu/KernelRuntime.h"
 #include "kernels/KernelList.h"
 #include "kernels/PaintModel.h"
@@ -114,7 +118,22 @@ void addDoses(const std::vector<Gust>& gusts, std::int64_t y, std::int64_t first
     if (!(high > static_cast<float>(first) && low < static_cast<float>(end))) continue;
     const std::int64_t from = low > static_cast<float>(first) ? static_cast<std::int64_t>(low) : first;
     const std::int64_t to = high < static_cast<float>(end) ? static_cast<std::int64_t>(high) : end;
-    for (std::int64_t x = from; x < to; ++x) dose[x - first] += doseOf(g, static_cast<float>(x) + 0.5f - g.x, dy);
+    std::int64_t x = from;
+#if defined(__SSE2__)
+    // Four cells at a time, each by the same operations in the same order as doseOf, so the doses
+    // are the same to the bit.
+    const __m128 dy2 = _mm_set1_ps(dy * dy), centre = _mm_set1_ps(0.5f), gx = _mm_set1_ps(g.x);
+    const __m128 reach = _mm_set1_ps(kReach), one = _mm_set1_ps(1.0f), strength = _mm_set1_ps(g.strength);
+    for (; x + 4 <= to; x += 4) {
+      const auto at = static_cast<int>(x);
+      const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(at, at + 1, at + 2, at + 3)), centre), gx);
+      const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2));
+      const __m128 turned = _mm_and_ps(_mm_cmplt_ps(d, reach), _mm_mul_ps(strength, _mm_sub_ps(one, _mm_div_ps(d, reach))));
+      float* out = dose + (x - first);
+      _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), turned));
+    }
+#endif
+    for (; x < to; ++x) dose[x - first] += doseOf(g, static_cast<float>(x) + 0.5f - g.x, dy);
   }
 }
 
