@@ -8,6 +8,10 @@
 #include <string>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/info.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -81,7 +85,7 @@ class HeldWorkers {
     begin_ = begin, end_ = end, body_ = &body;
     done_.store(0, std::memory_order_relaxed);
     loop_ = (loop_ + 1) & kLoopMask;
-    ticket_.store(loop_ << kLoopShift | chunks << kChunksShift, std::memory_order_release);
+    publish(loop_ << kLoopShift | chunks << kChunksShift);
     for (;;) {
       const std::uint64_t ticket = ticket_.fetch_add(1, std::memory_order_acq_rel);
       if (nextOf(ticket) >= chunks) break;
@@ -94,14 +98,22 @@ class HeldWorkers {
     }
   }
 
-  // A worker's part: chunks of each loop as they come, until the driver is done.
+  // A worker's part: chunks of each loop as they come, until the driver is done. Waiting long for
+  // the next loop (the driver's serial work between loops can be long), it sleeps till one comes.
   void help() {
     std::uint64_t finished = kNoLoop;  // the loop whose chunks were all handed out when last asked
     for (int spins = 0;; ++spins) {
       const std::uint64_t seen = ticket_.load(std::memory_order_acquire);
       if (seen >> kLoopShift == finished || nextOf(seen) >= chunksOf(seen)) {
         if (closed_.load(std::memory_order_acquire)) return;
-        pause(spins);
+        if (spins < kSpins + kYields) {
+          pause(spins);
+        } else {
+          sleepers_.fetch_add(1);
+          ticket_.wait(seen);
+          sleepers_.fetch_sub(1);
+          spins = 0;
+        }
         continue;
       }
       const std::uint64_t ticket = ticket_.fetch_add(1, std::memory_order_acq_rel);
@@ -114,7 +126,11 @@ class HeldWorkers {
     }
   }
 
-  void close() { closed_.store(true, std::memory_order_release); }
+  void close() {
+    closed_.store(true, std::memory_order_release);
+    loop_ = (loop_ + 1) & kLoopMask;
+    publish(loop_ << kLoopShift);  // a loop of no chunks, which wakes the sleepers to find it
+  }
 
  private:
   static constexpr int kChunksShift = 20, kLoopShift = 40;
@@ -127,12 +143,24 @@ class HeldWorkers {
   static std::uint64_t nextOf(std::uint64_t ticket) { return ticket & kField; }
   static std::uint64_t chunksOf(std::uint64_t ticket) { return ticket >> kChunksShift & kField; }
 
+  // Publishes a loop's ticket, waking the workers that sleep: one that went to sleep after the
+  // ticket was stored finds it new and does not sleep (both sides ordered by sleepers_).
+  void publish(std::uint64_t ticket) {
+    ticket_.store(ticket);
+    if (sleepers_.load() > 0) ticket_.notify_all();
+  }
+
   // Spins a while, then gives the core away between looks, so a busy machine runs others meanwhile.
   static void pause(int spins) {
-    if (spins < kSpins) return;
-    std::this_thread::yield();
+    if (spins >= kSpins) {
+      std::this_thread::yield();
+      return;
+    }
+#if defined(__SSE2__)
+    _mm_pause();  // lets a sibling hardware thread run meanwhile
+#endif
   }
-  static constexpr int kSpins = 2000;
+  static constexpr int kSpins = 2000, kYields = 200;
 
   void runChunk(std::uint64_t index) {
     const std::size_t first = begin_ + static_cast<std::size_t>(index) * chunk_;
@@ -151,6 +179,7 @@ class HeldWorkers {
   std::atomic<std::uint64_t> ticket_{0};
   std::atomic<std::uint64_t> done_{0};
   std::atomic<bool> closed_{false}, failed_{false};
+  std::atomic<int> sleepers_{0};
   // The current loop, written by the driver before its ticket.
   std::uint64_t loop_ = 0;
   std::size_t begin_ = 0, end_ = 0, chunk_ = 1;

@@ -3,6 +3,7 @@
 // the kits' worker threads.
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -172,9 +173,9 @@ TEST(KernelRuntime, ChunksCoverTheRangeOnceNestedLoopsIncluded) {
   for (std::size_t k = 0; k < seen.size(); ++k) ASSERT_EQ(seen[k].load(), k % kInner < 3 ? 0 : 1) << k;
 }
 
-// Loops run while the workers are held, one after another with serial work between: each covers
-// its range once, sees what the serial work and the loop before wrote, and the loops its chunks call,
-// or a driver held inside it, run as usual.
+// Loops run while the workers are held, one after another with serial work between (long enough, now
+// and then, for the workers to fall asleep): each covers its range once, sees what the serial work
+// and the loop before wrote, and the loops its chunks call, or a driver held inside it, run as usual.
 TEST(KernelRuntime, HeldWorkersRunEachLoopOnceAfterTheOneBefore) {
   struct LoopCase {
     std::size_t size, grain;
@@ -191,6 +192,7 @@ TEST(KernelRuntime, HeldWorkersRunEachLoopOnceAfterTheOneBefore) {
       const LoopCase& c = loops[round % std::size(loops)];
       for (std::size_t i = 0; i < c.size; ++i) value[i] = static_cast<int>(round);  // serial, between loops
       if (c.size > 0 && (round % 50 == 3 || round % 50 == 5)) nestedExpected += 100;
+      if (round % 50 == 7) std::this_thread::sleep_for(std::chrono::milliseconds(3));  // the workers fall asleep
       gpu::parallelFor(0, c.size, c.grain, [&](std::size_t first, std::size_t end) {
         {
           std::lock_guard<std::mutex> lock(mutex);
