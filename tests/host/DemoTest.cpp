@@ -36,7 +36,7 @@ using hosttest::Box;
 // so that each test stays well inside the per-test limit on a busy machine. The release build plays
 // it as written.
 using testsupport::kSanitized;
-constexpr int kSanitizedSamplesPerFrame = 16;
+constexpr int kSanitizedSamplesPerFrame = 64;
 
 // The paint of one layer: its grid, wet and dry bytes.
 using LayerPaint = std::array<std::vector<std::uint8_t>, 3>;
