@@ -30,7 +30,8 @@ class ChunkBody {
 // Calls body(first, end) for disjoint chunks that together cover [begin, end), on the worker threads
 // and the calling thread; returns when all have run. A range is split while it is longer than `grain`
 // (halves, so a chunk holds at least about half a grain); a range no longer than `grain` is one chunk
-// run on the calling thread. The first exception a chunk throws (a fatal stop
+// run on the calling thread. While the workers are held for the calling thread (withWorkersHeld), the
+// chunks go to them instead. The first exception a chunk throws (a fatal stop
 // under a test's throwing handler) is rethrown here once every running chunk has stopped; chunks not
 // yet started are skipped.
 void parallelFor(std::size_t begin, std::size_t end, std::size_t grain, ChunkBody body);
