@@ -54,9 +54,6 @@ struct Band {
   }
 };
 
-// Each size on its own canvas: the viewer's scale, the spacing of a first step of two samples 30
-// points apart (17 samples at 3, 9 at 5), the measured model, then a stroke at a light and at a
-// full force, each from a fresh fill of colour at wetness 0.8 and undone after.
 struct SizeCase {
   const char* name;
   std::shared_ptr<AbstractWideBrushTool> (*make)();
@@ -71,6 +68,9 @@ std::shared_ptr<AbstractWideBrushTool> make() {
 
 class WideBrushStroke : public ::testing::TestWithParam<SizeCase> {};
 
+// Each size on its own canvas: the viewer's scale, the spacing of a first step of two samples 30
+// points apart (17 samples at 3, 9 at 5), the measured model, then a stroke at a light and at a
+// full force, each from a fresh fill of colour at wetness 0.8 and undone after.
 TEST_P(WideBrushStroke, EachSizeLaysALongBandAsWideAsItsHeadOutOfItsLoadAndUndoes) {
   testsupport::ConsoleCapture console;
   const auto brush = GetParam().make();
