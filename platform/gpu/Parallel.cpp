@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,6 +70,9 @@ class RunningLoop {
   std::atomic<int>& running_;
 };
 
+// Whether this thread drives or helps a hold (withWorkersHeld).
+thread_local bool holdingThread = false;
+
 // Workers held for a driver's loops (withWorkersHeld). The driver publishes each loop by a ticket:
 // the loop's number, its chunk count and the next chunk to hand out, in one word, so that a thread
 // taking a chunk learns in one step which loop it belongs to and whether there is one left. A chunk
@@ -101,6 +105,13 @@ class HeldWorkers {
   // A worker's part: chunks of each loop as they come, until the driver is done. Waiting long for
   // the next loop (the driver's serial work between loops can be long), it sleeps till one comes.
   void help() {
+    // A thread that drives or helps a hold already takes this part only while it waits on the
+    // thread library inside a chunk: it would never come back to that chunk, so it leaves the part.
+    if (holdingThread) return;
+    holdingThread = true;
+    struct Leave {
+      ~Leave() { holdingThread = false; }
+    } leave;
     std::uint64_t finished = kNoLoop;  // the loop whose chunks were all handed out when last asked
     for (int spins = 0;; ++spins) {
       const std::uint64_t seen = ticket_.load(std::memory_order_acquire);
@@ -206,11 +217,13 @@ void withWorkersHeld(TaskBody driver) {
     for (std::size_t i = 1; i < w.threads(); ++i) helpers.run([&held] { held.help(); });
     std::exception_ptr failure;
     heldForThisThread = &held;
+    const bool wasHolding = std::exchange(holdingThread, true);
     try {
       driver();
     } catch (...) {
       failure = std::current_exception();
     }
+    holdingThread = wasHolding;
     heldForThisThread = nullptr;
     held.close();
     helpers.wait();

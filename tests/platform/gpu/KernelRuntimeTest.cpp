@@ -217,6 +217,21 @@ TEST(KernelRuntime, HeldWorkersRunEachLoopOnceAfterTheOneBefore) {
   }
 }
 
+// Loops that the chunks call wait on the thread library, which may hand the waiting thread a worker's
+// part of the hold not yet taken up (the first loop comes before the workers have): such a part
+// must not keep the thread from coming back to its chunk.
+TEST(KernelRuntime, LoopsTheHeldChunksCallEndAsTheWorkersArrive) {
+  for (int hold = 0; hold < 50; ++hold) {
+    std::atomic<std::size_t> covered{0};
+    gpu::withWorkersHeld([&] {
+      gpu::parallelFor(0, 64, 1, [&](std::size_t, std::size_t) {
+        gpu::parallelFor(0, 1000, 1, [&](std::size_t a, std::size_t b) { covered += b - a; });
+      });
+    });
+    ASSERT_EQ(covered.load(), 64u * 1000u) << hold;
+  }
+}
+
 // A chunk that throws stops its loop and the driver; the workers are let go, so loops and the thread
 // count work as before.
 TEST(KernelRuntime, AThrowingChunkStopsTheHeldLoopAndLetsTheWorkersGo) {
