@@ -134,6 +134,24 @@ TEST(DryerWetterKernels, PaintTurnsPaintNearTheSamplesAndReshadesThePicture) {
   }
 }
 
+// The doses fall off with the distance from the path alike on both sides of it: down a path through
+// the middle of a column of cells, two cells as far to its left and right turn the same bytes to
+// within the one each rounds by a fraction of its own, though the doses change by several bytes from
+// one cell to the next.
+TEST(DryerWetterKernels, PaintTurnsCellsAlikeAsFarFromThePathOnEitherSide) {
+  FanDryerLayer layer(1, {0, 0, 0, TOOL_AIR}, {}, {10, 20, 30, 250});
+  std::vector<Touch> path;
+  for (int y = 0; y < 32; ++y) path.push_back({14.5f, static_cast<float>(y) + 0.5f, 1.0f});
+  layer.paint("DAEToolModel_wetter_paint", path);
+  const auto raised = [&](std::size_t x) { return int{at(*layer.wet0, x, 16)[3]}; };
+  for (std::size_t k = 1; k <= 12; ++k) {
+    EXPECT_LE(std::abs(raised(14 - k) - raised(14 + k)), 1) << k;
+    if (k >= 3) {
+      EXPECT_GT(raised(14 + k - 1), raised(14 + k) + 1) << k << ": the doses fall off by several bytes a cell";
+    }
+  }
+}
+
 // Every cell belongs to exactly one picture pixel, so the cells change the same whatever the scale;
 // broken samples, no force and a window beyond the picture change nothing.
 TEST(DryerWetterKernels, PaintChangesEachCellOnceWhateverTheScale) {
