@@ -152,6 +152,20 @@ std::string demonstrationText() {
   return text;
 }
 
+// Under the sanitizers the runs of the second half end before the wide brushes, with the
+// bristle brushes, the undo and redo and the tube strokes played: its half that costs the most
+// is played whole by the release build only.
+std::string endedEarlyUnderTheSanitizer(std::string demo) {
+  if (!kSanitized) return demo;
+  const std::string end = R"({"step": "tool", "tool": "smallWideBrush"})", final = R"({"step": "save", "name": "final"})";
+  const auto at = demo.find(end);
+  if (at == std::string::npos || demo.find(final) == std::string::npos) {
+    ADD_FAILURE() << "the demonstration strokes with the small wide brush and ends with its save point \"final\"";
+    return demo;
+  }
+  return demo.substr(0, at) + final + "]}";
+}
+
 // A folder holding the demonstration's files and three scripts made of it: "whole.json", with a
 // save point "middle" before the second layer; "head.json", the steps up to that save point; and
 // "rest.json", the steps from there on. There every tool of the second half is fresh in each, as in
@@ -162,7 +176,7 @@ class DemoFolder : public hosttest::HostFolder {
     for (const auto& entry : std::filesystem::directory_iterator(foundation::Bundle::main().root() / "examples")) {
       if (entry.path().extension() != ".json") std::filesystem::copy_file(entry.path(), path() / entry.path().filename());
     }
-    const std::string demo = demonstrationText();
+    const std::string demo = endedEarlyUnderTheSanitizer(demonstrationText());
     const std::string split = R"({"step": "createLayer"})", steps = R"("steps": [)", save = R"({"step": "save", "name": "middle"})";
     const auto at = demo.find(split), stepsAt = demo.find(steps);
     if (at == std::string::npos || stepsAt == std::string::npos || demo.find(split, at + 1) != std::string::npos) {
