@@ -19,6 +19,7 @@
 #include "gpu/ScratchArray.h"
 #include "kernels/PaintModel.h"
 #include "kernels/Travel.h"
+#include "kernels/WalkSchedule.h"
 
 namespace kernels {
 
@@ -29,6 +30,9 @@ inline constexpr float kMaxForce = 4;
 // of head columns with window cells it takes at a time at a corner of the walk.
 inline constexpr std::size_t kRowsPerChunk = 2;
 inline constexpr std::size_t kMeetingsPerChunk = 64;
+// The fewest meetings of a band of head columns that walks on ahead of the others where they meet
+// no cell in common (WalkSchedule); a head has no more bands than there are threads.
+inline constexpr std::size_t kMeetingsPerBand = 16;
 
 
 // The press of a sample: its force, less when the tool is tilted (the altitude arrives already
@@ -484,6 +488,7 @@ class HeadWalk {
     for (std::size_t k = 0, i = 0; k < width_ * height_; ++k)
       if (meets(k)) meeting_[i++] = {k, head_->column(k).body - lowest_};
     meetings_ = static_cast<std::size_t>(footprint_->end(width_ * height_ - 1) - footprint_->begin(0));
+    formBands();
   }
 
   explicit operator bool() const { return head_.has_value(); }
@@ -498,11 +503,11 @@ class HeadWalk {
   // sample from the one before it: for the first sample of a dispatch, from where the step before
   // left off (pathStartArgument); one cell for a stroke's first sample, whatever comes with it. A
   // jump is counted no longer than the head reaches, beyond which it covers no cell anyway.
-  int travel256() const { return travel256_; }
+  int travel256() const { return stand().travel256; }
 
   // During a visit: the stylus's force there, as the path has it where it enters the visit's
   // square (cellVisits); not a number for a broken sample.
-  float force() const { return force_; }
+  float force() const { return stand().force; }
 
   // During a sample: the way the head travels to it, a unit vector (found as travel256() is);
   // (0, 0) for a stroke's first sample, where the head lands and goes no way yet, whether or not
@@ -510,7 +515,7 @@ class HeadWalk {
   struct Direction {
     float x = 0, y = 0;
   };
-  Direction direction() const { return direction_; }
+  Direction direction() const { return stand().direction; }
 
   // During afterSample(): how far, in whole window cells, the corner the head stands on moves on
   // to the next sample; (0, 0) for the last sample of a dispatch, whose next one the dispatch does
@@ -518,7 +523,17 @@ class HeadWalk {
   struct Step {
     long x = 0, y = 0;
   };
-  Step stepOn() const { return stepOn_; }
+  Step stepOn() const { return stand().stepOn; }
+
+  // Where the head stands for a sample and how it came there: the window corner, the sample's press
+  // (pressOf), and what travel256(), force(), direction() and stepOn() give.
+  struct Stand {
+    long x = 0, y = 0;
+    int press = 0, travel256 = 256;
+    float force = 1;
+    Direction direction;
+    Step stepOn;
+  };
 
   // Before the walk (eachMeeting) over a window of `windowWidth` x `windowHeight`: when the step
   // carries the stroke on and its path leaves the corner the step before ended on, atStart() runs
@@ -533,39 +548,52 @@ class HeadWalk {
     const auto first = std::find_if(samples_.begin(), samples_.end(), [](const Sample& s) { return placed(s); });
     if (first == samples_.end()) return;
     const Step from = cornerOf(*pathStart_), to = cornerOf(*first);
-    sx_ = from.x, sy_ = from.y, stepOn_ = {to.x - from.x, to.y - from.y};
+    now_.x = from.x, now_.y = from.y, now_.stepOn = {to.x - from.x, to.y - from.y};
     atStart();
-    stepOn_ = {};
+    now_.stepOn = {};
   }
 
   // The samples one after another; within a sample visit(k, rise, press, cx, cy) for every head
   // column k and each window cell (cx, cy) of a window of `windowWidth` x `windowHeight` that it
   // alone meets. `rise` is how far the column's body stands above the head's lowest point. A cell
   // the canvas's mask covers is out of reach like one beyond the window: the head neither lays
-  // paint there nor takes any up. After each sample's meetings, afterSample() runs on the calling
-  // thread alone (a pass's second phase, which may reach cells no single column owns).
+  // paint there nor takes any up.
+  //
+  // A visit touches its own column and cell alone, so the bands of columns walk on side by side
+  // (WalkSchedule): a band goes on to the next corner as soon as the work at the corners before
+  // that overlaps its cells is done, not the whole head's.
   template <class Visit>
   void eachMeeting(std::size_t windowWidth, std::size_t windowHeight, Visit&& visit) {
-    eachMeeting(windowWidth, windowHeight, std::forward<Visit>(visit), [] {});
+    const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
+    if (stands.empty()) return;
+    std::vector<WalkSchedule::Corner> corners(stands.size());
+    for (std::size_t c = 0; c < stands.size(); ++c) corners[c] = {stands[c].x, stands[c].y};
+    WalkSchedule(bandBoxes_, corners).run([&](std::size_t b, std::size_t c) {
+      const Stand& at = stands[c];
+      const bool allOpen = allOpenAt(at.x, at.y);
+      standing_ = &at;
+      for (std::size_t i = bandStart_[b]; i < bandStart_[b + 1]; ++i) {
+        const MeetingColumn& m = meeting_[i];
+        eachCellOf(m.k, at.x, at.y, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, at.press, cx, cy); });
+      }
+      standing_ = nullptr;
+    });
+    now_ = stands.back();
   }
 
+  // As above, and after each sample's meetings afterSample() runs on the calling thread alone (a
+  // pass's second phase, which may reach cells no single column owns): every corner waits for the
+  // one before it.
   template <class Visit, class AfterSample>
   void eachMeeting(std::size_t windowWidth, std::size_t windowHeight, Visit&& visit, AfterSample&& afterSample) {
-    windowWidth_ = static_cast<long>(windowWidth), windowHeight_ = static_cast<long>(windowHeight);
-    const std::vector<Travel> travels = travelsOfSamples();
+    const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
     // A corner's meetings are a short loop, a few a sample: the workers are held for the whole walk.
     gpu::withWorkersHeld([&] {
-      for (std::size_t i = 0; i < samples_.size(); ++i) {
-        const Sample& sample = samples_[i];
-        if (!placed(sample)) continue;
-        const Step corner = cornerOf(sample);
-        sx_ = corner.x, sy_ = corner.y, walked_ = true;
+      for (const Stand& at : stands) {
+        now_ = at;
         const bool allOpen = allOpenUnder();
-        const int press = pressOf(sample);
-        force_ = sample.force;
-        travel256_ = travels[i].length256, direction_ = travels[i].direction, stepOn_ = travels[i].stepOn;
         eachMeetingColumn([&](const MeetingColumn& m) {
-          eachCellOf(m.k, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, press, cx, cy); });
+          eachCellOf(m.k, at.x, at.y, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, at.press, cx, cy); });
         });
         afterSample();
       }
@@ -577,7 +605,7 @@ class HeadWalk {
   template <class Visit>
   void eachCellMet(Visit&& visit) const {
     const bool allOpen = allOpenUnder();
-    for (const MeetingColumn& m : meeting_) eachCellOf(m.k, allOpen, visit);
+    for (const MeetingColumn& m : meeting_) eachCellOf(m.k, now_.x, now_.y, allOpen, visit);
   }
 
   // Every offset from the corner the head stands on of a cell one of its columns meets, as
@@ -590,17 +618,14 @@ class HeadWalk {
 
   // During afterSample(): whether window cell (cx, cy) lies under the head at the current sample,
   // and whether it is a cell of the window the mask leaves open.
-  bool under(long cx, long cy) const { return footprint_->covers(cx - sx_, cy - sy_); }
+  bool under(long cx, long cy) const { return footprint_->covers(cx - stand().x, cy - stand().y); }
   // The window corner the head stands on at the current sample, and how far from it, in whole
   // cells, the head reaches at most: every cell under() lies within that many cells of the corner.
-  Step corner() const { return {sx_, sy_}; }
+  Step corner() const { return {stand().x, stand().y}; }
   int reachCells() const { return static_cast<int>(std::ceil(reach_)); }
   // Whether every cell under the head at the current sample is open: the canvas has no mask and
   // all the head reaches lies inside the window.
-  bool allOpenUnder() const {
-    const long reach = reachCells();
-    return !mask_ && sx_ >= reach && sy_ >= reach && sx_ + reach < windowWidth_ && sy_ + reach < windowHeight_;
-  }
+  bool allOpenUnder() const { return allOpenAt(stand().x, stand().y); }
   // Whether the canvas has a mask: without one every cell of the window is open.
   bool withMask() const { return static_cast<bool>(mask_); }
   bool open(long cx, long cy) const {
@@ -622,7 +647,7 @@ class HeadWalk {
       for (long dy = -reach; dy <= reach; ++dy)
         for (long dx = -reach; dx <= reach; ++dx) {
           const long cx = start.x + dx, cy = start.y + dy;
-          const bool stillHeld = walked_ && footprint_->holds(cx - sx_, cy - sy_);
+          const bool stillHeld = walked_ && footprint_->holds(cx - now_.x, cy - now_.y);
           if (footprint_->holds(dx, dy) && !stillHeld && open(cx, cy))
             window.level(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
         }
@@ -630,7 +655,7 @@ class HeadWalk {
     if (!walked_) return;
     for (long dy = -reach; dy <= reach; ++dy)
       for (long dx = -reach; dx <= reach; ++dx) {
-        const long cx = sx_ + dx, cy = sy_ + dy;
+        const long cx = now_.x + dx, cy = now_.y + dy;
         if (footprint_->holds(dx, dy) && open(cx, cy)) window.hold(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
       }
   }
@@ -659,7 +684,7 @@ class HeadWalk {
     if (visits.from) pathStart_ = visits.from;
     if (anyPlaced && samples_.empty() && pathStart_ && placed(*pathStart_)) {
       const Step corner = cornerOf(*pathStart_);
-      sx_ = corner.x, sy_ = corner.y, walked_ = true;
+      now_.x = corner.x, now_.y = corner.y, walked_ = true;
     }
   }
 
@@ -699,17 +724,39 @@ class HeadWalk {
     return out;
   }
 
-  // The window cells column k meets at the current sample, as visit(cx, cy).
+  // Whether every cell under the head standing on corner (x, y) is open.
+  bool allOpenAt(long x, long y) const {
+    const long reach = reachCells();
+    return !mask_ && x >= reach && y >= reach && x + reach < windowWidth_ && y + reach < windowHeight_;
+  }
+
+  // Where the head stands at each placed sample, for a window of `windowWidth` x `windowHeight`.
+  std::vector<Stand> standsOfSamples(std::size_t windowWidth, std::size_t windowHeight) {
+    windowWidth_ = static_cast<long>(windowWidth), windowHeight_ = static_cast<long>(windowHeight);
+    const std::vector<Travel> travels = travelsOfSamples();
+    std::vector<Stand> stands;
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+      const Sample& sample = samples_[i];
+      if (!placed(sample)) continue;
+      const Step corner = cornerOf(sample);
+      stands.push_back({corner.x, corner.y, pressOf(sample), travels[i].length256, sample.force, travels[i].direction,
+                        travels[i].stepOn});
+    }
+    if (!stands.empty()) walked_ = true;
+    return stands;
+  }
+
+  // The window cells column k meets with the head standing on corner (x, y), as visit(cx, cy).
   template <class Visit>
-  void eachCellOf(std::size_t k, bool allOpen, Visit&& visit) const {
+  void eachCellOf(std::size_t k, long x, long y, bool allOpen, Visit&& visit) const {
     if (allOpen) {  // no cell to pass over
       for (const HeadFootprint::Offset* o = footprint_->begin(k); o != footprint_->end(k); ++o)
-        visit(static_cast<std::size_t>(sx_ + o->dx), static_cast<std::size_t>(sy_ + o->dy));
+        visit(static_cast<std::size_t>(x + o->dx), static_cast<std::size_t>(y + o->dy));
       return;
     }
     const bool withMask = static_cast<bool>(mask_);
     for (const HeadFootprint::Offset* o = footprint_->begin(k); o != footprint_->end(k); ++o) {
-      const long cx = sx_ + o->dx, cy = sy_ + o->dy;
+      const long cx = x + o->dx, cy = y + o->dy;
       if (cx < 0 || cy < 0 || cx >= windowWidth_ || cy >= windowHeight_) continue;
       if (withMask && mask_.masked(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy))) continue;
       visit(static_cast<std::size_t>(cx), static_cast<std::size_t>(cy));
@@ -728,6 +775,29 @@ class HeadWalk {
     });
   }
 
+  // The meeting columns in bands of alike many meetings, one for each thread (of kMeetingsPerBand at
+  // least), in their order, and the box of the cells each band meets.
+  void formBands() {
+    bandStart_.assign(1, 0);
+    bandBoxes_.clear();
+    const std::size_t threads = gpu::workerThreadCount();
+    const std::size_t perBand = std::max(kMeetingsPerBand, (meetings_ + threads - 1) / threads);
+    std::size_t count = 0;
+    WalkSchedule::Box box;
+    for (std::size_t i = 0; i < meeting_.size(); ++i) {
+      for (const HeadFootprint::Offset* o = footprint_->begin(meeting_[i].k); o != footprint_->end(meeting_[i].k); ++o, ++count) {
+        if (box.left > box.right) box = {o->dx, o->dy, o->dx, o->dy};
+        box = {std::min<long>(box.left, o->dx), std::min<long>(box.top, o->dy), std::max<long>(box.right, o->dx),
+               std::max<long>(box.bottom, o->dy)};
+      }
+      if (count >= perBand || i + 1 == meeting_.size()) {
+        bandStart_.push_back(i + 1);
+        bandBoxes_.push_back(box);
+        count = 0, box = {};
+      }
+    }
+  }
+
   // The head's rows spread over the worker threads: each row's columns belong to one thread.
   template <class Body>
   void eachRow(Body&& body) const {
@@ -741,13 +811,16 @@ class HeadWalk {
   std::optional<Sample> pathStart_;
   WindowMask mask_;
   std::size_t width_ = 0, height_ = 0;
-  int lowest_ = 0, travel256_ = 256;
-  float force_ = 1;
+  int lowest_ = 0;
   std::uint32_t seed_ = 0;
-  Direction direction_;
-  Step stepOn_;
-  long sx_ = 0, sy_ = 0, windowWidth_ = 0, windowHeight_ = 0;
-  bool walked_ = false;  // a sample was placed: (sx_, sy_) is the last one's corner
+  long windowWidth_ = 0, windowHeight_ = 0;
+  // Where the head stands: at the current sample while the corners go one after another, and at the
+  // last one after the walk. Work running side by side at several corners (the bands' walk) finds
+  // its own in standing_.
+  Stand now_;
+  static inline thread_local const Stand* standing_ = nullptr;
+  const Stand& stand() const { return standing_ != nullptr ? *standing_ : now_; }
+  bool walked_ = false;  // a sample was placed: now_ is the last one's corner
   float reach_ = 0;
   std::optional<StrokeHead> head_;
   std::optional<HeadFootprint> footprint_;
@@ -759,6 +832,9 @@ class HeadWalk {
   };
   gpu::ScratchArray<MeetingColumn> meeting_;
   std::size_t meetings_ = 0;
+  // The bands of meeting_ (band b: bandStart_[b] to bandStart_[b + 1]) and the cells each meets.
+  std::vector<std::size_t> bandStart_;
+  std::vector<WalkSchedule::Box> bandBoxes_;
 };
 
 }  // namespace kernels

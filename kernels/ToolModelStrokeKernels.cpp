@@ -621,10 +621,14 @@ void walkStroke(const gpu::Dispatch& dispatch, Tool tool, const Drawing& drawing
   };
   // The step before's last visit rolls its share on now that the way on is known.
   if (drum) walk.fromPathStart(window.width(), window.height(), [&] { drum->roll(); });
-  walk.eachMeeting(window.width(), window.height(), meeting, [&] {
-    if (blade) blade->push();
-    if (drum) drum->roll();
-  });
+  if (blade || drum) {
+    walk.eachMeeting(window.width(), window.height(), meeting, [&] {
+      if (blade) blade->push();
+      if (drum) drum->roll();
+    });
+  } else {
+    walk.eachMeeting(window.width(), window.height(), meeting);
+  }
   if constexpr (!kDry) walk.holdTrail(window);
   walk.writeHead();
   fractions.write();

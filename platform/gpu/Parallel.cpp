@@ -70,6 +70,9 @@ class RunningLoop {
   std::atomic<int>& running_;
 };
 
+// The turns of a wait that only pause the core before it is given away.
+constexpr int kPausingTurns = 2000;
+
 // Whether this thread drives or helps a hold (withWorkersHeld).
 thread_local bool holdingThread = false;
 
@@ -161,17 +164,8 @@ class HeldWorkers {
     if (sleepers_.load() > 0) ticket_.notify_all();
   }
 
-  // Spins a while, then gives the core away between looks, so a busy machine runs others meanwhile.
-  static void pause(int spins) {
-    if (spins >= kSpins) {
-      std::this_thread::yield();
-      return;
-    }
-#if defined(__SSE2__)
-    _mm_pause();  // lets a sibling hardware thread run meanwhile
-#endif
-  }
-  static constexpr int kSpins = 2000, kYields = 200;
+  static void pause(int spins) { waitATurn(spins); }
+  static constexpr int kSpins = kPausingTurns, kYields = 200;
 
   void runChunk(std::uint64_t index) {
     const std::size_t first = begin_ + static_cast<std::size_t>(index) * chunk_;
@@ -254,6 +248,23 @@ void parallelFor(std::size_t begin, std::size_t end, std::size_t grain, ChunkBod
     tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, grain),
                       [&](const tbb::blocked_range<std::size_t>& chunk) { body(chunk.begin(), chunk.end()); });
   });
+}
+
+void parallelForInOrder(std::size_t begin, std::size_t end, ChunkBody body) {
+  if (end <= begin) return;
+  // Held workers take their chunks by ticket, in order; the thread library's loops split ranges in
+  // any order, and a body waiting there for a smaller index might wait for one nobody runs.
+  withWorkersHeld([&] { parallelFor(begin, end, 1, body); });
+}
+
+void waitATurn(int turns) {
+  if (turns >= kPausingTurns) {
+    std::this_thread::yield();
+    return;
+  }
+#if defined(__SSE2__)
+  _mm_pause();  // lets a sibling hardware thread run meanwhile
+#endif
 }
 
 std::size_t workerThreadCount() { return workers().threads(); }

@@ -61,6 +61,17 @@ class TaskBody {
 // its loops on that one's.
 void withWorkersHeld(TaskBody driver);
 
+// Calls body(index, index + 1) for every index of [begin, end), on the worker threads and the
+// calling thread, handing the indexes out one at a time in increasing order (runs of consecutive
+// indexes when there are very many): when a body starts, every smaller index has been handed to a
+// running thread, so a body may wait for work done under a smaller index (waitATurn) and the loop
+// still ends. The workers are held for it (withWorkersHeld).
+void parallelForInOrder(std::size_t begin, std::size_t end, ChunkBody body);
+
+// One turn of a thread's wait for another's work: the first turns only pause the core, later ones
+// give it away, so that on a busy machine the thread waited for runs meanwhile.
+void waitATurn(int turns);
+
 // The threads a parallel loop runs on, the calling thread included: the machine's cores unless the
 // host set another count.
 std::size_t workerThreadCount();

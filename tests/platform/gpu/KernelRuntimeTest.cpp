@@ -255,6 +255,37 @@ TEST(KernelRuntime, AThrowingChunkStopsTheHeldLoopAndLetsTheWorkersGo) {
                "setWorkerThreadCount: called while a parallel loop runs");
 }
 
+// A loop in order hands its indexes out smallest first, so an index that waits for the one before
+// it ends, at any thread count, held or not, with its indexes run in runs when there are very many.
+TEST(KernelRuntime, InOrderEachIndexMayWaitForTheOneBefore) {
+  const std::size_t machine = gpu::workerThreadCount();
+  for (const std::size_t threads : {machine, std::size_t{2}, std::size_t{1}}) {
+    gpu::setWorkerThreadCount(threads);
+    for (const std::size_t size : {std::size_t{1}, std::size_t{300}, std::size_t{9000}}) {
+      for (const bool held : {false, true}) {
+        std::atomic<std::size_t> done{0};
+        std::atomic<int> wrong{0};
+        const auto loop = [&] {
+          gpu::parallelForInOrder(0, size, [&](std::size_t first, std::size_t end) {
+            for (std::size_t i = first; i < end; ++i) {
+              for (int turns = 0; done.load() < i; ++turns) gpu::waitATurn(turns);
+              if (done.exchange(i + 1) != i) ++wrong;
+            }
+          });
+        };
+        if (held) {
+          gpu::withWorkersHeld(loop);
+        } else {
+          loop();
+        }
+        EXPECT_EQ(done.load(), size) << threads << " threads, " << size << (held ? ", held" : "");
+        EXPECT_EQ(wrong.load(), 0) << threads << " threads, " << size << (held ? ", held" : "");
+      }
+    }
+  }
+  gpu::setWorkerThreadCount(machine);
+}
+
 TEST(KernelRuntime, ChangingTheCountInsideALoopStops) {
   EXPECT_FATAL(dispatch256([](const gpu::Dispatch& d) {
                  gpu::forEachRow(d, d.texels(0), [](gpu::uint3, std::size_t) { gpu::setWorkerThreadCount(2); });

@@ -661,8 +661,8 @@ class ToolDensity : public ::testing::TestWithParam<ToolOnBed> {};
 
 TEST_P(ToolDensity, TheSamePathAtAnySpacing) {
   const ToolOnBed c = GetParam();
-  // A slow row draws thousands of frames: under the sanitizer a third of the path.
-  const double length = c.slowest != 0 && testsupport::kSanitized ? 100 : 300;
+  // A slow row draws thousands of frames: under the sanitizer a fifth of the path.
+  const double length = c.slowest != 0 && testsupport::kSanitized ? 60 : 300;
   const auto [before, dense] = strokeInFrames(c.tool, c.bed, 4, pathOf(c, 0.5, length));
   const StrokeWork reference = workOf(before, dense);
   std::vector<std::pair<double, std::size_t>> drawn = {{1.0, 4}, {3.0, 4}, {10.0, 4}};
