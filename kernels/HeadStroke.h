@@ -581,6 +581,36 @@ class HeadWalk {
     now_ = stands.back();
   }
 
+  // The meetings at the last sample's corner alone, as eachMeeting gives them there.
+  template <class Visit>
+  void eachMeetingAtLast(std::size_t windowWidth, std::size_t windowHeight, Visit&& visit) {
+    const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
+    if (stands.empty()) return;
+    now_ = stands.back();
+    const bool allOpen = allOpenUnder();
+    for (const MeetingColumn& m : meeting_)
+      eachCellOf(m.k, now_.x, now_.y, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, now_.press, cx, cy); });
+  }
+
+  // Whether test(cx, cy) holds for any cell of a window of `windowWidth` x `windowHeight` within the
+  // head's reach of a corner it stands on at a sample: a pass sees up front whether its walk meets
+  // what it works on.
+  template <class Test>
+  bool anyCellInReach(std::size_t windowWidth, std::size_t windowHeight, Test&& test) {
+    const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
+    if (stands.empty()) return false;
+    const long reach = reachCells();
+    long left = stands[0].x, top = stands[0].y, right = left, bottom = top;
+    for (const Stand& at : stands)
+      left = std::min(left, at.x), top = std::min(top, at.y), right = std::max(right, at.x), bottom = std::max(bottom, at.y);
+    left = std::max(0L, left - reach), top = std::max(0L, top - reach);
+    right = std::min(windowWidth_ - 1, right + reach), bottom = std::min(windowHeight_ - 1, bottom + reach);
+    for (long y = top; y <= bottom; ++y)
+      for (long x = left; x <= right; ++x)
+        if (test(static_cast<std::size_t>(x), static_cast<std::size_t>(y))) return true;
+    return false;
+  }
+
   // As above, and after each sample's meetings afterSample() runs on the calling thread alone (a
   // pass's second phase, which may reach cells no single column owns): every corner waits for the
   // one before it.

@@ -4,6 +4,7 @@
 // sanding turns paint into dust, which is not kept.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -53,14 +54,18 @@ class LevellingPad {
       : dry_(dry), width_(width), height_(height), walk_(walk), visit_(width * height, 0), side_(2 * (walk.reachCells() + 1) + 1),
         queued_(static_cast<std::size_t>(side_ * side_), 0) {}
 
-  // From the column that owns the cell, during a corner's meetings: the pad sweeps the cell, and
-  // grinds it.
-  void sweep(std::size_t cx, std::size_t cy) {
+  // From the column that owns the cell, during a corner's meetings: the pad sweeps the cell, which
+  // holds `thickness` bytes of dry paint, and grinds it.
+  void sweep(std::size_t cx, std::size_t cy, int thickness) {
     std::uint32_t& visit = visit_[cy * width_ + cx];
     const bool fresh = visits_ == 1 || visit >> kMarks != visits_ - 1;
     visit = visits_ << kMarks | (fresh ? kFresh : 0);
+    if (fresh && thickness > 0) mayStandHigh_.store(true, std::memory_order_relaxed);
   }
-  void grind(std::size_t cx, std::size_t cy) { visit_[cy * width_ + cx] |= kGround; }
+  void grind(std::size_t cx, std::size_t cy) {
+    visit_[cy * width_ + cx] |= kGround;
+    mayStandHigh_.store(true, std::memory_order_relaxed);
+  }
 
   // After a corner's meetings, on the calling thread: grinds the cells swept there down, all
   // reading their neighbours as they were, until none stands too high. Only what changed since the
@@ -69,7 +74,15 @@ class LevellingPad {
   // makes it stand too high itself). And a cell none of whose neighbours, nor itself, was lowered
   // in a round finds the same level in the next, so each round after the first looks only at the
   // swept cells beside those the round before lowered.
+  //
+  // Where the corner's meetings ground nothing and every cell newly swept is bare, no cell can stand
+  // too high, and there is nothing to look at.
   void level() {
+    if (!mayStandHigh_.load(std::memory_order_relaxed)) {
+      ++visits_;
+      return;
+    }
+    mayStandHigh_.store(false, std::memory_order_relaxed);
     cells_.clear();
     ++round_;
     walk_.eachCellMet([&](std::size_t cx, std::size_t cy) {
@@ -141,6 +154,8 @@ class LevellingPad {
   long side_;
   gpu::ScratchArray<std::uint32_t> queued_;
   std::uint32_t visits_ = 1, round_ = 0;
+  // Whether a cell ground or newly swept at this corner holds dry paint.
+  std::atomic<bool> mayStandHigh_{false};
   std::vector<Cell> cells_, next_;
 };
 
@@ -159,14 +174,24 @@ void sanderPaint(const gpu::Dispatch& dispatch) {
   // The pad walks its path a cell at a time and grinds by the distance, its fractions of a byte
   // carried from meeting to meeting, so dense samples grind no more than sparse ones.
   const WindowTexels dryTexels(dry);
+  // Where no dry paint lies within the pad's reach it grinds and levels nothing: what is left to do
+  // is to mark the cells it swept last.
+  if (!walk.anyCellInReach(width, height, [&](std::size_t cx, std::size_t cy) { return dryTexels.at(cx, cy).a > 0; })) {
+    if (map) {
+      walk.eachMeetingAtLast(width, height, [&](std::size_t, int rise, int press, std::size_t cx, std::size_t cy) {
+        if (reaches(rise, press, 0)) store(map, Texel{0, 0, kStrokeMark, 0}, cx, cy);
+      });
+    }
+    return;
+  }
   LevellingPad pad(dryTexels, width, height, walk);
   walk.eachMeeting(
       width, height,
       [&](std::size_t k, int rise, int press, std::size_t cx, std::size_t cy) {
         if (!reaches(rise, press, 0)) return;
-        pad.sweep(cx, cy);
-        const int ground = walk.head().carriedLay(k, std::max(1, press / kGritPress) * walk.travel256());
         const Texel paint = dryTexels.at(cx, cy);
+        pad.sweep(cx, cy, paint.a);
+        const int ground = walk.head().carriedLay(k, std::max(1, press / kGritPress) * walk.travel256());
         if (paint.a > 0 && ground > 0) dryTexels.set(cx, cy, withThickness(paint, paint.a - ground)), pad.grind(cx, cy);
       },
       [&] { pad.level(); });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -161,6 +162,32 @@ TEST(WorkingToolKernels, GrindsTheDryPaintUnderTheHeadByItsTravelLevelsItAndMark
       EXPECT_LE(ground, marked * static_cast<long>(std::ceil(c.ground))) << c.what;
     }
   }
+}
+
+// The pad grinds a cell of dry paint as it would were there other dry paint under it, wherever the
+// cell lies along the walk, out to the edges of the pad's reach, and marks the same cells.
+TEST(WorkingToolKernels, SandsALoneDryCellAsOneAmongOthers) {
+  const std::vector<Touch> path = {{4.5f, 8.5f, 1.0f, kUpright}, {11.5f, 8.5f, 1.0f, kUpright}};
+  const Bytes head = descriptorRecord(4, 4, 8, 4, 4, 3, kSander);
+  const std::size_t otherX = 13, otherY = 8;  // under the pad at its last corner
+  const auto sand = [&](std::size_t x, std::size_t y, bool other) {
+    auto step = std::make_unique<StrokeStep>(16, 8, 8, 16);
+    step->initialize(head);
+    set(*step->dry0, x, y, {120, 80, 60, 50});
+    if (other) set(*step->dry0, otherX, otherY, {120, 80, 60, 50});
+    paintOnce(*step, "Sander_paint", head, path);
+    return step;
+  };
+  int ground = 0;
+  for (std::size_t y = 0; y < 16; ++y)
+    for (std::size_t x = 0; x < 16; ++x) {
+      if (x + 2 >= otherX && x <= otherX + 2 && y + 2 >= otherY && y <= otherY + 2) continue;  // levelled with it
+      const auto alone = sand(x, y, false), among = sand(x, y, true);
+      EXPECT_EQ(at(*alone->dry0, x, y), at(*among->dry0, x, y)) << x << ", " << y;
+      EXPECT_EQ(contents(*alone->grid1), contents(*among->grid1)) << x << ", " << y << ": the marks";
+      ground += at(*alone->dry0, x, y)[3] < 50;
+    }
+  EXPECT_GT(ground, 40) << "the cells the pad walks over";
 }
 
 // A marked cell among lower neighbours, with the sander's thickness.
