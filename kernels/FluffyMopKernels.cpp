@@ -198,14 +198,27 @@ void fluffyMopPaint(const gpu::Dispatch& dispatch) {
   StrokeWindow window(dispatch);
   HeadWalk walk(dispatch);
   if (!walk || window.width() == 0) return;
+  // The cells the hairs touch, marked for the blur.
+  const auto touch = [&](int rise, int press, std::size_t cx, std::size_t cy) {
+    const StrokeWindow::Cell cell = window.get(cx, cy);
+    if (!reaches(rise, press, cell.wet.a)) return false;
+    window.put(cx, cy, cell);
+    return true;
+  };
+  // Where no wet paint lies within the hairs' reach, nor beside it, they have nothing to stir at any
+  // corner, and the corners need not wait for one another.
+  const auto wet = [&](std::size_t cx, std::size_t cy) { return window.thickness(cx, cy) > 0; };
+  if (!walk.anyCellInReach(window.width(), window.height(), 1, wet)) {
+    walk.eachMeeting(window.width(), window.height(),
+                     [&](std::size_t, int rise, int press, std::size_t cx, std::size_t cy) { touch(rise, press, cx, cy); });
+    walk.holdTrail(window);
+    return;
+  }
   SweepingHairs hairs(window, walk);
   walk.eachMeeting(
       window.width(), window.height(),
       [&](std::size_t, int rise, int press, std::size_t cx, std::size_t cy) {
-        const StrokeWindow::Cell cell = window.get(cx, cy);
-        if (!reaches(rise, press, cell.wet.a)) return;
-        window.put(cx, cy, cell);
-        hairs.sweep(cx, cy);
+        if (touch(rise, press, cx, cy)) hairs.sweep(cx, cy);
       },
       [&] { hairs.stir(); });
   walk.holdTrail(window);

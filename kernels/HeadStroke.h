@@ -593,13 +593,13 @@ class HeadWalk {
   }
 
   // Whether test(cx, cy) holds for any cell of a window of `windowWidth` x `windowHeight` within the
-  // head's reach of a corner it stands on at a sample: a pass sees up front whether its walk meets
-  // what it works on.
+  // head's reach and `margin` cells more of a corner it stands on at a sample: a pass sees up front
+  // whether its walk meets what it works on.
   template <class Test>
-  bool anyCellInReach(std::size_t windowWidth, std::size_t windowHeight, Test&& test) {
+  bool anyCellInReach(std::size_t windowWidth, std::size_t windowHeight, long margin, Test&& test) {
     const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
     if (stands.empty()) return false;
-    const long reach = reachCells();
+    const long reach = reachCells() + margin;
     long left = stands[0].x, top = stands[0].y, right = left, bottom = top;
     for (const Stand& at : stands)
       left = std::min(left, at.x), top = std::min(top, at.y), right = std::max(right, at.x), bottom = std::max(bottom, at.y);

@@ -176,7 +176,7 @@ void sanderPaint(const gpu::Dispatch& dispatch) {
   const WindowTexels dryTexels(dry);
   // Where no dry paint lies within the pad's reach it grinds and levels nothing: what is left to do
   // is to mark the cells it swept last.
-  if (!walk.anyCellInReach(width, height, [&](std::size_t cx, std::size_t cy) { return dryTexels.at(cx, cy).a > 0; })) {
+  if (!walk.anyCellInReach(width, height, 0, [&](std::size_t cx, std::size_t cy) { return dryTexels.at(cx, cy).a > 0; })) {
     if (map) {
       walk.eachMeetingAtLast(width, height, [&](std::size_t, int rise, int press, std::size_t cx, std::size_t cy) {
         if (reaches(rise, press, 0)) store(map, Texel{0, 0, kStrokeMark, 0}, cx, cy);

@@ -323,6 +323,37 @@ TEST(FluffyMopPaint, StirsTheCellsItSweepsAndTradesWithTheCellsBesideThem) {
   }
 }
 
+// A lone cell of wet paint the mop comes near in its walk gives and takes as it would with other
+// paint elsewhere under the walk, far from it: wherever it lies about the first corners, out to
+// the cells just beside the hairs' reach, its own and its neighbours' paint and marks come out alike.
+TEST(FluffyMopPaint, WorksALoneWetCellAsOneAmongOthers) {
+  const Bytes head = descriptorRecord(8, 8, 12, 8, 8, 7, kMop);
+  const std::vector<Touch> path = {{12.2f, 16.2f, 2.0f}, {20.2f, 16.2f, 2.0f}, {40.2f, 16.2f, 2.0f}, {52.2f, 16.2f, 2.0f}};
+  const std::size_t otherX = 56, otherY = 16;  // under the hairs at the last corner, far from the first ones
+  const auto mop = [&](std::size_t x, std::size_t y, bool other) {
+    auto step = std::make_unique<StrokeStep>(64, 16, 16, 16);
+    step->initialize(head);
+    set(*step->wet0, x, y, {200, 40, 40, 40}), set(*step->grid0, x, y, {252, 0, 0, TOOL_FLUID});
+    if (other) set(*step->wet0, otherX, otherY, {0, 0, 255, 40}), set(*step->grid0, otherX, otherY, {252, 0, 0, TOOL_FLUID});
+    paintOnce(*step, "FluffyMop_paint", head, path);
+    return step;
+  };
+  int worked = 0;
+  for (std::size_t y = 0; y < 32; ++y)
+    for (std::size_t x = 0; x < 26; ++x) {
+      const auto alone = mop(x, y, false), among = mop(x, y, true);
+      bool same = true, changed = false;
+      for (std::size_t qy = 0; qy < 32; ++qy)
+        for (std::size_t qx = 0; qx < 32; ++qx) {
+          same = same && wetAfter(*alone, qx, qy) == wetAfter(*among, qx, qy) && at(*alone->grid1, qx, qy) == at(*among->grid1, qx, qy);
+          changed = changed || wetAfter(*alone, qx, qy) != at(*alone->wet0, qx, qy);
+        }
+      EXPECT_TRUE(same) << "paint at " << x << ", " << y;
+      worked += changed;
+    }
+  EXPECT_GT(worked, 100) << "the cells the hairs reach";
+}
+
 // Two neighbours, the left one red and marked (the right one marked too, or held back, where a row
 // says so), the right one blue or bare, both fully wet; between equally thick cells only the mop
 // mixes the colours, and two marked cells too thin for any gift it leaves as they are (its hairs
