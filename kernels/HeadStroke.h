@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -488,7 +490,6 @@ class HeadWalk {
     for (std::size_t k = 0, i = 0; k < width_ * height_; ++k)
       if (meets(k)) meeting_[i++] = {k, head_->column(k).body - lowest_};
     meetings_ = static_cast<std::size_t>(footprint_->end(width_ * height_ - 1) - footprint_->begin(0));
-    formBands();
   }
 
   explicit operator bool() const { return head_.has_value(); }
@@ -567,13 +568,18 @@ class HeadWalk {
     const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
     if (stands.empty()) return;
     std::vector<WalkSchedule::Corner> corners(stands.size());
-    for (std::size_t c = 0; c < stands.size(); ++c) corners[c] = {stands[c].x, stands[c].y};
+    long alongX = 0, alongY = 0;
+    for (std::size_t c = 0; c < stands.size(); ++c) {
+      corners[c] = {stands[c].x, stands[c].y};
+      if (c > 0) alongX += std::abs(stands[c].x - stands[c - 1].x), alongY += std::abs(stands[c].y - stands[c - 1].y);
+    }
+    formBands(alongX >= alongY);
     WalkSchedule(bandBoxes_, corners).run([&](std::size_t b, std::size_t c) {
       const Stand& at = stands[c];
       const bool allOpen = allOpenAt(at.x, at.y);
       standing_ = &at;
       for (std::size_t i = bandStart_[b]; i < bandStart_[b + 1]; ++i) {
-        const MeetingColumn& m = meeting_[i];
+        const MeetingColumn& m = meeting_[banded_[i]];
         eachCellOf(m.k, at.x, at.y, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, at.press, cx, cy); });
       }
       standing_ = nullptr;
@@ -805,23 +811,38 @@ class HeadWalk {
     });
   }
 
-  // The meeting columns in bands of alike many meetings, one for each thread (of kMeetingsPerBand at
-  // least), in their order, and the box of the cells each band meets.
-  void formBands() {
+  // The meeting columns in bands of about alike many meetings, one for each thread (of
+  // kMeetingsPerBand at least), and the box of the cells each band meets. A walk that goes mostly
+  // along the rows bands the columns by the rows of the cells they meet, whole rows to a band
+  // unless a row alone is longer than two bands, so that along a row the bands move on each in
+  // its own lane and wait for none of the others; one that goes mostly along the columns bands
+  // them by the columns.
+  void formBands(bool alongRows) {
+    banded_.resize(meeting_.size());
+    std::iota(banded_.begin(), banded_.end(), std::size_t{0});
+    // The line across the way that a column's first cell lies on, then its place along the line.
+    const auto key = [&](std::size_t i) {
+      const HeadFootprint::Offset& o = *footprint_->begin(meeting_[i].k);
+      return alongRows ? std::pair<int, int>{o.dy, o.dx} : std::pair<int, int>{o.dx, o.dy};
+    };
+    std::sort(banded_.begin(), banded_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     bandStart_.assign(1, 0);
     bandBoxes_.clear();
     const std::size_t threads = gpu::workerThreadCount();
     const std::size_t perBand = std::max(kMeetingsPerBand, (meetings_ + threads - 1) / threads);
     std::size_t count = 0;
     WalkSchedule::Box box;
-    for (std::size_t i = 0; i < meeting_.size(); ++i) {
-      for (const HeadFootprint::Offset* o = footprint_->begin(meeting_[i].k); o != footprint_->end(meeting_[i].k); ++o, ++count) {
+    for (std::size_t j = 0; j < banded_.size(); ++j) {
+      const std::size_t k = meeting_[banded_[j]].k;
+      for (const HeadFootprint::Offset* o = footprint_->begin(k); o != footprint_->end(k); ++o, ++count) {
         if (box.left > box.right) box = {o->dx, o->dy, o->dx, o->dy};
         box = {std::min<long>(box.left, o->dx), std::min<long>(box.top, o->dy), std::max<long>(box.right, o->dx),
                std::max<long>(box.bottom, o->dy)};
       }
-      if (count >= perBand || i + 1 == meeting_.size()) {
-        bandStart_.push_back(i + 1);
+      const bool last = j + 1 == banded_.size();
+      const bool lineEnds = last || key(banded_[j + 1]).first != key(banded_[j]).first;
+      if (last || (count >= perBand && (lineEnds || count >= 2 * perBand))) {
+        bandStart_.push_back(j + 1);
         bandBoxes_.push_back(box);
         count = 0, box = {};
       }
@@ -862,8 +883,9 @@ class HeadWalk {
   };
   gpu::ScratchArray<MeetingColumn> meeting_;
   std::size_t meetings_ = 0;
-  // The bands of meeting_ (band b: bandStart_[b] to bandStart_[b + 1]) and the cells each meets.
-  std::vector<std::size_t> bandStart_;
+  // The meeting columns (indexes into meeting_) band after band (band b: banded_[bandStart_[b]] to
+  // banded_[bandStart_[b + 1]]), and the cells each band meets.
+  std::vector<std::size_t> banded_, bandStart_;
   std::vector<WalkSchedule::Box> bandBoxes_;
 };
 

@@ -29,7 +29,12 @@ class WalkSchedule {
     long x = 0, y = 0;
   };
 
-  WalkSchedule(const std::vector<Box>& bands, const std::vector<Corner>& corners) : bands_(bands), corners_(corners) {}
+  WalkSchedule(const std::vector<Box>& bands, const std::vector<Corner>& corners) : bands_(bands), corners_(corners) {
+    // A band takes a few corners at a time, so that its columns stay with one thread for a while,
+    // where no two bands' boxes overlap within those corners (along a row, say); else one at a time.
+    stretch(kCornersAtATime);
+    if (kCornersAtATime > 1 && bandsOverlapWithinAStretch()) stretch(1);
+  }
 
   // Calls work(band, corner) once for every band and corner, each band's corners in order, two
   // calls at once only where their boxes lie apart at their corners. The result is that of every
@@ -42,13 +47,13 @@ class WalkSchedule {
         for (std::size_t b = 0; b < bands; ++b) work(b, c);
       return;
     }
-    findNeighbours();
+    const std::size_t stretches = stretches_.size();
     progress_ = std::make_unique<Count[]>(bands);
-    finished_ = std::make_unique<Count[]>(corners);
+    finished_ = std::make_unique<Count[]>(stretches);
     abandoned_.store(false, std::memory_order_relaxed);
-    // Handed out corner by corner, each corner's bands in order: whatever a piece waits for has a
-    // smaller number, and is already running.
-    gpu::parallelForInOrder(0, bands * corners, [&](std::size_t first, std::size_t end) {
+    // A piece is a band at a stretch of corners. Handed out stretch by stretch, each stretch's
+    // bands in order: whatever a piece waits for has a smaller number, and is already running.
+    gpu::parallelForInOrder(0, bands * stretches, [&](std::size_t first, std::size_t end) {
       for (std::size_t t = first; t < end; ++t) {
         const std::size_t c = t / bands, b = t % bands;
         for (int turns = 0; !ready(b, c); ++turns) gpu::waitATurn(turns);
@@ -57,7 +62,7 @@ class WalkSchedule {
           continue;
         }
         try {
-          work(b, c);
+          for (std::size_t corner = stretches_[c].first; corner < stretches_[c].end; ++corner) work(b, corner);
         } catch (...) {
           // The pieces that wait for this one, and those the loop no longer starts, are given up.
           abandoned_.store(true, std::memory_order_release);
@@ -70,19 +75,49 @@ class WalkSchedule {
   }
 
  private:
-  // How many corners back a piece looks for overlapping work still running: beyond that it waits
+  // How many stretches back a piece looks for overlapping work still running: beyond that it waits
   // for every band to be done.
   static constexpr std::size_t kLookBack = 4;
+  // The corners a band takes at a time where the bands do not overlap within them.
+  static constexpr std::size_t kCornersAtATime = 4;
 
-  bool meet(std::size_t b1, std::size_t c1, std::size_t b2, std::size_t c2) const {
-    const Box &p = bands_[b1], &q = bands_[b2];
-    const Corner &u = corners_[c1], &v = corners_[c2];
-    return u.x + p.left <= v.x + q.right && v.x + q.left <= u.x + p.right && u.y + p.top <= v.y + q.bottom &&
-           v.y + q.top <= u.y + p.bottom;
+  // Corners first to end, and the box of their places.
+  struct Stretch {
+    std::size_t first = 0, end = 0;
+    long left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  void stretch(std::size_t length) {
+    stretches_.clear();
+    for (std::size_t first = 0; first < corners_.size(); first += length) {
+      Stretch s{first, std::min(corners_.size(), first + length), corners_[first].x, corners_[first].y, corners_[first].x,
+                corners_[first].y};
+      for (std::size_t c = first; c < s.end; ++c)
+        s.left = std::min(s.left, corners_[c].x), s.top = std::min(s.top, corners_[c].y),
+        s.right = std::max(s.right, corners_[c].x), s.bottom = std::max(s.bottom, corners_[c].y);
+      stretches_.push_back(s);
+    }
+    findNeighbours();
   }
 
-  // Whether band b may work at corner c: it has done the corners before, and every piece at an
-  // earlier corner whose box overlaps is done.
+  bool bandsOverlapWithinAStretch() const {
+    for (std::size_t c = 0; c < stretches_.size(); ++c)
+      for (std::size_t b = 0; b < bands_.size(); ++b)
+        for (std::size_t i = neighbourStart_[b]; i < neighbourStart_[b + 1]; ++i)
+          if (meet(neighbour_[i], c, b, c)) return true;
+    return false;
+  }
+
+  // Whether band b1 at stretch c1 and band b2 at stretch c2 may meet a cell in common.
+  bool meet(std::size_t b1, std::size_t c1, std::size_t b2, std::size_t c2) const {
+    const Box &p = bands_[b1], &q = bands_[b2];
+    const Stretch &u = stretches_[c1], &v = stretches_[c2];
+    return u.left + p.left <= v.right + q.right && v.left + q.left <= u.right + p.right && u.top + p.top <= v.bottom + q.bottom &&
+           v.top + q.top <= u.bottom + p.bottom;
+  }
+
+  // Whether band b may work at stretch c: it has done the stretches before, and every piece at an
+  // earlier stretch whose box overlaps is done.
   bool ready(std::size_t b, std::size_t c) const {
     if (abandoned_.load(std::memory_order_acquire)) return true;
     if (progress_[b].n.load(std::memory_order_acquire) < c) return false;
@@ -95,13 +130,17 @@ class WalkSchedule {
     return true;
   }
 
-  // For each band, the other bands whose boxes may overlap its own at corners less than kLookBack
-  // apart: those whose rows and columns come within as many steps as the walk takes there at most.
+  // For each band, the other bands whose boxes may overlap its own at stretches less than kLookBack
+  // apart: those whose rows and columns come within as far as the walk goes over that many.
   void findNeighbours() {
-    long step = 0;
-    for (std::size_t c = 1; c < corners_.size(); ++c)
-      step = std::max({step, std::abs(corners_[c].x - corners_[c - 1].x), std::abs(corners_[c].y - corners_[c - 1].y)});
-    const long reach = step * static_cast<long>(kLookBack - 1);
+    long reach = 0;
+    for (std::size_t c = 0; c < stretches_.size(); ++c) {
+      long left = stretches_[c].left, top = stretches_[c].top, right = stretches_[c].right, bottom = stretches_[c].bottom;
+      for (std::size_t later = c; later < std::min(stretches_.size(), c + kLookBack); ++later)
+        left = std::min(left, stretches_[later].left), top = std::min(top, stretches_[later].top),
+        right = std::max(right, stretches_[later].right), bottom = std::max(bottom, stretches_[later].bottom);
+      reach = std::max({reach, right - left, bottom - top});
+    }
     neighbourStart_.assign(1, 0);
     neighbour_.clear();
     for (std::size_t b = 0; b < bands_.size(); ++b) {
@@ -123,14 +162,15 @@ class WalkSchedule {
 
   const std::vector<Box>& bands_;
   const std::vector<Corner>& corners_;
+  std::vector<Stretch> stretches_;
   std::vector<std::size_t> neighbourStart_, neighbour_;  // band b's: neighbour_[neighbourStart_[b]] on
   // A count that threads wait on, on a cache line of its own: a band's progress written on one
   // thread is not to make every thread reading another band's read it again from memory.
   struct alignas(64) Count {
     std::atomic<std::size_t> n{0};
   };
-  std::unique_ptr<Count[]> progress_;  // the corners each band has done
-  std::unique_ptr<Count[]> finished_;  // the bands done at each corner
+  std::unique_ptr<Count[]> progress_;  // the stretches each band has done
+  std::unique_ptr<Count[]> finished_;  // the bands done at each stretch
   std::atomic<bool> abandoned_{false};
 };
 
