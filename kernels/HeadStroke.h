@@ -490,6 +490,7 @@ class HeadWalk {
     for (std::size_t k = 0, i = 0; k < width_ * height_; ++k)
       if (meets(k)) meeting_[i++] = {k, head_->column(k).body - lowest_};
     meetings_ = static_cast<std::size_t>(footprint_->end(width_ * height_ - 1) - footprint_->begin(0));
+    stands_ = standsOfSamples();
   }
 
   explicit operator bool() const { return head_.has_value(); }
@@ -565,7 +566,7 @@ class HeadWalk {
   // that overlaps its cells is done, not the whole head's.
   template <class Visit>
   void eachMeeting(std::size_t windowWidth, std::size_t windowHeight, Visit&& visit) {
-    const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
+    const std::vector<Stand>& stands = beginWalk(windowWidth, windowHeight);
     if (stands.empty()) return;
     std::vector<WalkSchedule::Corner> corners(stands.size());
     long alongX = 0, alongY = 0;
@@ -577,12 +578,11 @@ class HeadWalk {
     WalkSchedule(bandBoxes_, corners).run([&](std::size_t b, std::size_t c) {
       const Stand& at = stands[c];
       const bool allOpen = allOpenAt(at.x, at.y);
-      standing_ = &at;
+      const StandingOn standing(at);
       for (std::size_t i = bandStart_[b]; i < bandStart_[b + 1]; ++i) {
         const MeetingColumn& m = meeting_[banded_[i]];
         eachCellOf(m.k, at.x, at.y, allOpen, [&](std::size_t cx, std::size_t cy) { visit(m.k, m.rise, at.press, cx, cy); });
       }
-      standing_ = nullptr;
     });
     now_ = stands.back();
   }
@@ -590,7 +590,7 @@ class HeadWalk {
   // The meetings at the last sample's corner alone, as eachMeeting gives them there.
   template <class Visit>
   void eachMeetingAtLast(std::size_t windowWidth, std::size_t windowHeight, Visit&& visit) {
-    const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
+    const std::vector<Stand>& stands = beginWalk(windowWidth, windowHeight);
     if (stands.empty()) return;
     now_ = stands.back();
     const bool allOpen = allOpenUnder();
@@ -602,15 +602,15 @@ class HeadWalk {
   // head's reach and `margin` cells more of a corner it stands on at a sample: a pass sees up front
   // whether its walk meets what it works on.
   template <class Test>
-  bool anyCellInReach(std::size_t windowWidth, std::size_t windowHeight, long margin, Test&& test) {
-    const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
-    if (stands.empty()) return false;
+  bool anyCellInReach(std::size_t windowWidth, std::size_t windowHeight, long margin, Test&& test) const {
+    if (stands_.empty()) return false;
     const long reach = reachCells() + margin;
-    long left = stands[0].x, top = stands[0].y, right = left, bottom = top;
-    for (const Stand& at : stands)
+    long left = stands_[0].x, top = stands_[0].y, right = left, bottom = top;
+    for (const Stand& at : stands_)
       left = std::min(left, at.x), top = std::min(top, at.y), right = std::max(right, at.x), bottom = std::max(bottom, at.y);
     left = std::max(0L, left - reach), top = std::max(0L, top - reach);
-    right = std::min(windowWidth_ - 1, right + reach), bottom = std::min(windowHeight_ - 1, bottom + reach);
+    right = std::min(static_cast<long>(windowWidth) - 1, right + reach);
+    bottom = std::min(static_cast<long>(windowHeight) - 1, bottom + reach);
     for (long y = top; y <= bottom; ++y)
       for (long x = left; x <= right; ++x)
         if (test(static_cast<std::size_t>(x), static_cast<std::size_t>(y))) return true;
@@ -622,7 +622,7 @@ class HeadWalk {
   // one before it.
   template <class Visit, class AfterSample>
   void eachMeeting(std::size_t windowWidth, std::size_t windowHeight, Visit&& visit, AfterSample&& afterSample) {
-    const std::vector<Stand> stands = standsOfSamples(windowWidth, windowHeight);
+    const std::vector<Stand>& stands = beginWalk(windowWidth, windowHeight);
     // A corner's meetings are a short loop, a few a sample: the workers are held for the whole walk.
     gpu::withWorkersHeld([&] {
       for (const Stand& at : stands) {
@@ -766,9 +766,8 @@ class HeadWalk {
     return !mask_ && x >= reach && y >= reach && x + reach < windowWidth_ && y + reach < windowHeight_;
   }
 
-  // Where the head stands at each placed sample, for a window of `windowWidth` x `windowHeight`.
-  std::vector<Stand> standsOfSamples(std::size_t windowWidth, std::size_t windowHeight) {
-    windowWidth_ = static_cast<long>(windowWidth), windowHeight_ = static_cast<long>(windowHeight);
+  // Where the head stands at each placed sample.
+  std::vector<Stand> standsOfSamples() const {
     const std::vector<Travel> travels = travelsOfSamples();
     std::vector<Stand> stands;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
@@ -778,8 +777,14 @@ class HeadWalk {
       stands.push_back({corner.x, corner.y, pressOf(sample), travels[i].length256, sample.force, travels[i].direction,
                         travels[i].stepOn});
     }
-    if (!stands.empty()) walked_ = true;
     return stands;
+  }
+
+  // The walk over a window of `windowWidth` x `windowHeight` begins: its stands.
+  const std::vector<Stand>& beginWalk(std::size_t windowWidth, std::size_t windowHeight) {
+    windowWidth_ = static_cast<long>(windowWidth), windowHeight_ = static_cast<long>(windowHeight);
+    if (!stands_.empty()) walked_ = true;
+    return stands_;
   }
 
   // The window cells column k meets with the head standing on corner (x, y), as visit(cx, cy).
@@ -871,6 +876,14 @@ class HeadWalk {
   Stand now_;
   static inline thread_local const Stand* standing_ = nullptr;
   const Stand& stand() const { return standing_ != nullptr ? *standing_ : now_; }
+  // Sets standing_ for the calling thread while it works at one stand, also when the work throws.
+  struct StandingOn {
+    explicit StandingOn(const Stand& at) { standing_ = &at; }
+    ~StandingOn() { standing_ = nullptr; }
+    StandingOn(const StandingOn&) = delete;
+    StandingOn& operator=(const StandingOn&) = delete;
+  };
+  std::vector<Stand> stands_;  // where the head stands at each placed sample
   bool walked_ = false;  // a sample was placed: now_ is the last one's corner
   float reach_ = 0;
   std::optional<StrokeHead> head_;

@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "gpu/Parallel.h"

@@ -98,7 +98,7 @@ class HeldWorkers {
       if (nextOf(ticket) >= chunks) break;
       runChunk(nextOf(ticket));
     }
-    for (int spins = 0; done_.load(std::memory_order_acquire) < chunks; ++spins) pause(spins);
+    for (int spins = 0; done_.load(std::memory_order_acquire) < chunks; ++spins) waitATurn(spins);
     if (failed_.load(std::memory_order_acquire)) {
       std::lock_guard<std::mutex> lock(errorMutex_);
       std::rethrow_exception(error_);
@@ -120,8 +120,8 @@ class HeldWorkers {
       const std::uint64_t seen = ticket_.load(std::memory_order_acquire);
       if (seen >> kLoopShift == finished || nextOf(seen) >= chunksOf(seen)) {
         if (closed_.load(std::memory_order_acquire)) return;
-        if (spins < kSpins + kYields) {
-          pause(spins);
+        if (spins < kPausingTurns + kYields) {
+          waitATurn(spins);
         } else {
           sleepers_.fetch_add(1);
           ticket_.wait(seen);
@@ -164,8 +164,8 @@ class HeldWorkers {
     if (sleepers_.load() > 0) ticket_.notify_all();
   }
 
-  static void pause(int spins) { waitATurn(spins); }
-  static constexpr int kSpins = kPausingTurns, kYields = 200;
+  // The turns a worker gives the core away before it sleeps.
+  static constexpr int kYields = 200;
 
   void runChunk(std::uint64_t index) {
     const std::size_t first = begin_ + static_cast<std::size_t>(index) * chunk_;
